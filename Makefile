@@ -1,0 +1,53 @@
+# make run  - set up, build and start the reader on the bundled data
+# make test - set up, build and run every test
+# make data - rebuild data/ from content/
+
+BUILD ?= build
+JOBS ?= $(shell nproc)
+PREFIX ?= /usr/local
+
+# Debian packages the build and the tests need.
+PACKAGES := cmake g++ make pkg-config libsdl2-dev console-data libgtest-dev zlib1g-dev \
+            librsvg2-dev libcairo2-dev xvfb xdotool tmux imagemagick xauth
+# A command each package provides, to tell whether it is there.
+CHECKS := cmake:cmake g++:g++ pkg-config:pkg-config /usr/include/SDL2/SDL.h:libsdl2-dev \
+          /usr/share/consolefonts/default8x16.psf.gz:console-data /usr/include/gtest/gtest.h:libgtest-dev \
+          /usr/include/zlib.h:zlib1g-dev /usr/include/librsvg-2.0/librsvg/rsvg.h:librsvg2-dev \
+          /usr/include/cairo/cairo.h:libcairo2-dev Xvfb:xvfb xdotool:xdotool tmux:tmux convert:imagemagick \
+          xauth:xauth
+
+.PHONY: all deps build run test data clean
+
+all: build
+
+deps:
+	@missing=""; \
+	for c in $(CHECKS); do f=$${c%%:*}; p=$${c##*:}; \
+	  case $$f in /*) [ -e $$f ] || missing="$$missing $$p";; \
+	              *) command -v $$f >/dev/null 2>&1 || missing="$$missing $$p";; esac; \
+	done; \
+	if [ -n "$$missing" ]; then \
+	  if [ "$$(id -u)" = 0 ]; then \
+	    echo "Installing:$$missing"; \
+	    apt-get update -q && DEBIAN_FRONTEND=noninteractive apt-get install -y -q $$missing; \
+	  else \
+	    echo "Missing packages. Run as root:"; \
+	    echo "  apt-get install -y$$missing"; exit 1; \
+	  fi; \
+	fi
+
+build: deps
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build $(BUILD) -j $(JOBS)
+
+run: build
+	cd data && ../$(BUILD)/velmora
+
+test: build
+	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+data: build
+	tools/make-data.sh $(BUILD) data
+
+clean:
+	rm -rf $(BUILD)

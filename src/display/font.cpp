@@ -1,0 +1,68 @@
+#include "display/font.h"
+
+#include "display/screen.h"
+#include "platform/files.h"
+#include "platform/machine.h"
+
+GlyphEntry StyleTables[6][256];
+int16_t CurrentStyle = 1;
+
+void LoadScreenFont() {
+  SetVideoMode(0x03);
+  uint8_t font[kFontBytes];
+  {
+    DosFile f = OpenDataFile("vlmr.fnt");
+    f.ReadBlock(font, kFontBytes);
+  }
+  while (!(PC.InputStatus1() & 0x08)) {
+  }
+  PC.LoadUserFont(font, 256, 0, 16, 1);
+  PC.SetPaletteRegister(0x12, 0x07);
+  PC.SetBlockSpecifier(0x04);
+}
+
+void InitStyleTables() {
+  for (int s = 1; s <= 5; ++s)
+    for (int c = 0; c < 256; ++c) StyleTables[s][c] = GlyphEntry{uint8_t(c), uint8_t(s == 2 ? 0x08 : 0x00)};
+  auto loaded = [](int style, int code, int glyph) { StyleTables[style][code] = GlyphEntry{uint8_t(glyph), 0x08}; };
+  loaded(2, 0x20, 0x00);
+  loaded(2, 0x84, 0x7B);
+  loaded(2, 0x94, 0x7C);
+  for (int c = 0x41; c <= 0x5A; ++c) loaded(3, c, c + 0x3F);
+  for (int c = 0x61; c <= 0x7A; ++c) loaded(3, c, c + 0x39);
+  loaded(3, 0x82, 0xB4);
+  loaded(3, 0x84, 0xB5);
+  loaded(3, 0x94, 0xB6);
+  loaded(3, 0x88, 0xB7);
+  loaded(3, 0x21, 0xB8);
+  for (int c = 0x30; c <= 0x39; ++c) loaded(4, c, c);
+  const uint8_t formula[][2] = {{0x2A, 0x2A}, {0x2B, 0x3E}, {0x3D, 0x3D}, {0x41, 0x3F}, {0x58, 0x3C},
+                                {0x61, 0x40}, {0x63, 0xBB}, {0x78, 0x2F}, {0xC3, 0xDD}, {0xC4, 0x20},
+                                {0xEB, 0xB9}, {0xEC, 0x3B}};
+  for (auto& e : formula) loaded(4, e[0], e[1]);
+  CurrentStyle = 1;
+}
+
+int WriteStyledCells(std::string_view text, int cell, int endCell) {
+  if (endCell > 2000) endCell = 2000;
+  uint8_t* screen = TextScreen();
+  for (char ch : text) {
+    uint8_t b = uint8_t(ch);
+    if (b >= 0x02 && b <= 0x06) {
+      CurrentStyle = int16_t(b - 1);
+      continue;
+    }
+    if (cell >= 0 && cell < endCell) {
+      const GlyphEntry& e = StyleTables[CurrentStyle][b];
+      screen[cell * 2] = e.glyph;
+      screen[cell * 2 + 1] = uint8_t(e.bits | CurrentAttr);
+    }
+    ++cell;
+  }
+  return cell;
+}
+
+void WriteStyled(std::string_view text, uint8_t column, uint8_t row) {
+  if (column < 1 || row < 1) return;
+  WriteStyledCells(text, (row - 1) * 80 + (column - 1), 2000);
+}

@@ -1,0 +1,21 @@
+#pragma once
+// The mouse driver's services in text cells: columns 1-80, rows 1-25, on the
+// driver's 640 x 200 virtual screen where a cell is 8 x 8 points. Every call
+// asks the driver afresh.
+
+#include <cstdint>
+
+extern uint16_t SavedMouseColumn;
+extern uint16_t SavedMouseRow;
+
+bool MouseReset();
+void MousePointer(uint8_t action);  // 1 show, 2 hide, anything else nothing
+void HideMouse();
+void ShowMouse();
+bool LeftButtonDown();
+bool RightButtonDown();
+uint16_t MouseColumn();
+uint16_t MouseRow();
+void MouseMoveTo(uint16_t column, uint16_t row);
+void MouseLimitArea(uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2);
+void MouseSetRatio(uint16_t horizontal, uint16_t vertical);

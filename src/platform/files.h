@@ -1,0 +1,59 @@
+#pragma once
+// DOS-style file services over the data directory. Names are CP437 inside the
+// reader and UTF-8 on disk; only plain names inside the data directory open.
+// Every failure throws RunError (see failure.h).
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// The directory that every data file is looked up in ("." unless set).
+extern std::string DataDirectory;
+
+class DosFile {
+ public:
+  DosFile() = default;
+  DosFile(const DosFile&) = delete;
+  DosFile& operator=(const DosFile&) = delete;
+  DosFile(DosFile&& other) noexcept;
+  DosFile& operator=(DosFile&& other) noexcept;
+  ~DosFile();
+
+  bool IsOpen() const { return fd_ >= 0; }
+  uint64_t Size() const { return size_; }
+  uint64_t Position() const { return pos_; }
+
+  // Text files: a line ends at CR, and an LF right after the CR belongs to the
+  // line end (any other LF is an ordinary byte); 1Ah ends the file.
+  bool TextEof();
+  // Reads one line, keeping its first maxLength bytes; the rest of a longer line
+  // is skipped.
+  std::string ReadLine(size_t maxLength);
+
+  // Files of records: the end is reached when the position equals the size.
+  bool RecordEof() const { return pos_ >= size_; }
+  // Reads exactly n bytes; fewer fails with 100.
+  void ReadBlock(uint8_t* dst, size_t n);
+
+  void Close();
+
+ private:
+  friend DosFile OpenDataFile(std::string_view name);
+  int Peek();   // next byte or -1 at the physical end
+  int Get();
+  int fd_ = -1;
+  uint64_t size_ = 0;
+  uint64_t pos_ = 0;  // bytes consumed
+  unsigned char buf_[8192];
+  size_t bufStart_ = 0, bufEnd_ = 0;
+  bool textEnded_ = false;  // a 1Ah byte was met
+};
+
+// Opens a data file for reading. A name holding a path separator or NUL, "."
+// and ".." fail as not found (2); a name not found exactly is matched without
+// regard to case, as DOS would. A directory, FIFO or device fails with 5.
+DosFile OpenDataFile(std::string_view cp437Name);
+
+// The on-disk (UTF-8) name of a CP437 name, and whether the name may open at all.
+bool PlainDataName(std::string_view cp437Name);

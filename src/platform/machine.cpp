@@ -1,0 +1,353 @@
+#include "platform/machine.h"
+
+#include <algorithm>
+#include <cstring>
+
+Machine PC;
+
+uint64_t Backend::NextFrameUs(uint64_t nowUs) {
+  constexpr uint64_t kPeriod = 1000000 / 60;
+  return (nowUs / kPeriod + 1) * kPeriod;
+}
+
+namespace {
+
+int Clamp(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
+
+}  // namespace
+
+void Machine::PostInput(const InputEvent& event) { input.push_back(event); }
+
+// ---------------------------------------------------------------- video
+
+void Machine::SetMode(uint8_t mode) {
+  video.mode = mode;
+  if (mode == 0x11) {
+    std::memset(video.graphics.get(), 0, kGraphicsBytes);
+  } else {
+    video.mode = 0x03;
+    for (int i = 0; i < kTextBytes; i += 2) {
+      video.text[i] = 0x20;
+      video.text[i + 1] = 0x07;
+    }
+    video.cursorColumn = 1;
+    video.cursorRow = 1;
+    video.cursorShape = 0x0607;
+  }
+  // A mode set reloads the ROM font into every block and resets the registers.
+  video.fontLoaded = false;
+  video.planeEnable = 0x0F;
+  video.blockSpecifier = 0x00;
+}
+
+void Machine::SetCursorShape(uint16_t shape) { video.cursorShape = shape; }
+
+void Machine::SetCursorPosition(int column, int row) {
+  video.cursorColumn = Clamp(column, 1, 80);
+  video.cursorRow = Clamp(row, 1, 25);
+}
+
+void Machine::ScrollUp(int left, int top, int right, int bottom, int n, uint8_t attr) {
+  left = Clamp(left, 1, 80), right = Clamp(right, 1, 80);
+  top = Clamp(top, 1, 25), bottom = Clamp(bottom, 1, 25);
+  if (left > right || top > bottom) return;
+  int height = bottom - top + 1;
+  if (n <= 0 || n >= height) n = height;
+  uint8_t* t = video.text.get();
+  for (int row = top; row <= bottom; ++row) {
+    for (int col = left; col <= right; ++col) {
+      int dst = ((row - 1) * 80 + (col - 1)) * 2;
+      if (row + n <= bottom) {
+        int src = ((row + n - 1) * 80 + (col - 1)) * 2;
+        t[dst] = t[src];
+        t[dst + 1] = t[src + 1];
+      } else {
+        t[dst] = 0x20;
+        t[dst + 1] = attr;
+      }
+    }
+  }
+}
+
+void Machine::ScrollDown(int left, int top, int right, int bottom, int n, uint8_t attr) {
+  left = Clamp(left, 1, 80), right = Clamp(right, 1, 80);
+  top = Clamp(top, 1, 25), bottom = Clamp(bottom, 1, 25);
+  if (left > right || top > bottom) return;
+  int height = bottom - top + 1;
+  if (n <= 0 || n >= height) n = height;
+  uint8_t* t = video.text.get();
+  for (int row = bottom; row >= top; --row) {
+    for (int col = left; col <= right; ++col) {
+      int dst = ((row - 1) * 80 + (col - 1)) * 2;
+      if (row - n >= top) {
+        int src = ((row - n - 1) * 80 + (col - 1)) * 2;
+        t[dst] = t[src];
+        t[dst + 1] = t[src + 1];
+      } else {
+        t[dst] = 0x20;
+        t[dst + 1] = attr;
+      }
+    }
+  }
+}
+
+void Machine::LoadUserFont(const uint8_t* glyphs, int count, int first, int bytesPerGlyph, int block) {
+  if (block != 1 || bytesPerGlyph != 16 || first < 0) return;
+  for (int g = 0; g < count && first + g < 256; ++g)
+    std::memcpy(&video.loadedFont[(first + g) * 16], glyphs + g * 16, 16);
+  video.fontLoaded = true;
+}
+
+void Machine::SetPaletteRegister(uint8_t reg, uint8_t value) {
+  if (reg == 0x12) video.planeEnable = value & 0x0F;
+}
+
+void Machine::SetBlockSpecifier(uint8_t value) { video.blockSpecifier = value; }
+
+uint8_t Machine::VideoStateProbe(uint16_t /*requestMask*/) {
+  return backend && backend->DisplayPresent() ? 0x1C : 0x00;
+}
+
+void Machine::TeletypeBell() {
+  if (backend) backend->Beep();
+}
+
+uint8_t Machine::InputStatus1() {
+  // 70 Hz refresh with a retrace of about a tenth of the frame. A read outside
+  // the retrace sleeps to its start, so polling loops do not spin.
+  constexpr uint64_t kFrame = 1000000 / 70, kRetrace = kFrame / 10;
+  uint64_t now = NowUs();
+  uint64_t phase = now % kFrame;
+  if (phase >= kFrame - kRetrace) return 0x08;
+  if (backend) backend->WaitUntil(now + (kFrame - kRetrace - phase), false);
+  return 0x00;
+}
+
+// ---------------------------------------------------------------- mouse
+
+uint16_t Machine::MouseResetDriver() {
+  if (!backend || !backend->PointerPresent()) {
+    mouse.installed = false;
+    return 0;
+  }
+  mouse.installed = true;
+  mouse.hideCount = -1;
+  mouse.minX = 0, mouse.maxX = 639, mouse.minY = 0, mouse.maxY = 199;
+  mouse.ratioX = 8, mouse.ratioY = 16;
+  mouse.x = 320, mouse.y = 96;
+  return 0xFFFF;
+}
+
+void Machine::MouseShowPointer() {
+  if (mouse.hideCount < 0) ++mouse.hideCount;
+}
+
+void Machine::MouseHidePointer() { --mouse.hideCount; }
+
+void Machine::MouseState(int& x, int& y, int& buttons) {
+  Poll();
+  // In text mode the driver reports positions on the 8 x 8 grid of the cells.
+  x = mouse.x & ~7;
+  y = mouse.y & ~7;
+  buttons = mouse.buttons;
+}
+
+void Machine::MouseSetPosition(int x, int y) {
+  mouse.x = Clamp(x, mouse.minX, mouse.maxX);
+  mouse.y = Clamp(y, mouse.minY, mouse.maxY);
+}
+
+void Machine::MouseHorizontalLimits(int min, int max) {
+  if (min > max) std::swap(min, max);
+  mouse.minX = Clamp(min, 0, 639), mouse.maxX = Clamp(max, 0, 639);
+  mouse.x = Clamp(mouse.x, mouse.minX, mouse.maxX);
+}
+
+void Machine::MouseVerticalLimits(int min, int max) {
+  if (min > max) std::swap(min, max);
+  mouse.minY = Clamp(min, 0, 199), mouse.maxY = Clamp(max, 0, 199);
+  mouse.y = Clamp(mouse.y, mouse.minY, mouse.maxY);
+}
+
+void Machine::MouseSetRatio(int h, int v) {
+  mouse.ratioX = h;
+  mouse.ratioY = v;
+}
+
+void Machine::MoveFromUser(int x, int y) { MouseSetPosition(x, y); }
+
+// ---------------------------------------------------------------- keyboard
+
+bool Machine::KeyAvailable() {
+  Poll();
+  return !keyBuffer.empty();
+}
+
+uint16_t Machine::ReadKey() {
+  while (keyBuffer.empty()) Poll();
+  uint16_t word = keyBuffer.front();
+  keyBuffer.pop_front();
+  return word;
+}
+
+// ---------------------------------------------------------------- speaker, clock
+
+void Machine::SpeakerOn(uint32_t divisor) {
+  if (divisor == 0) divisor = 1;
+  speakerDivisor = divisor;
+  if (backend) backend->Speaker(divisor);
+}
+
+void Machine::SpeakerOff() {
+  speakerDivisor = 0;
+  if (backend) backend->Speaker(0);
+}
+
+uint64_t Machine::NowUs() { return backend ? backend->NowUs() : 0; }
+
+uint32_t Machine::TimeOfDay() { return backend ? backend->TimeOfDay() : 0; }
+
+void Machine::WaitMs(uint32_t ms) {
+  if (ms == 0 || !backend) return;
+  uint64_t now = NowUs();
+  // A wait that starts right where the last one ended continues its schedule.
+  uint64_t base = (lastWaitDeadlineUs_ != 0 && now >= lastWaitDeadlineUs_ &&
+                   now - lastWaitDeadlineUs_ < 2000)
+                      ? lastWaitDeadlineUs_
+                      : now;
+  uint64_t deadline = base + uint64_t{ms} * 1000;
+  // What was drawn before the wait is on the screen during it.
+  if (FrameChanged()) {
+    uint64_t boundary = std::min(backend->NextFrameUs(now), deadline);
+    backend->WaitUntil(boundary, false);
+    PresentIfChanged(false);
+  }
+  backend->WaitUntil(deadline, false);
+  lastWaitDeadlineUs_ = deadline;
+}
+
+// ---------------------------------------------------------------- pacing
+
+bool Machine::AnythingBlinks() const {
+  if (video.mode != 0x03) return false;
+  for (int i = 1; i < kTextBytes; i += 2)
+    if (video.text[i] & 0x80) return true;
+  return false;
+}
+
+bool Machine::BlinkOn() { return (NowUs() / kBlinkPhaseUs) % 2 == 0; }
+
+uint64_t Machine::NextBlinkUs() { return (NowUs() / kBlinkPhaseUs + 1) * kBlinkPhaseUs; }
+
+Frame Machine::CurrentFrame() {
+  Frame f;
+  f.mode = video.mode;
+  f.text = video.text.get();
+  f.graphics = video.graphics.get();
+  f.loadedFont = video.fontLoaded ? video.loadedFont.get() : nullptr;
+  f.planeEnable = video.planeEnable;
+  f.blockSpecifier = video.blockSpecifier;
+  f.blinkOn = AnythingBlinks() ? BlinkOn() : true;
+  f.pointerVisible = PointerVisible() && video.mode == 0x03;
+  f.pointerColumn = mouse.x / 8 + 1;
+  f.pointerRow = mouse.y / 8 + 1;
+  f.cursorShape = video.cursorShape;
+  f.cursorColumn = video.cursorColumn;
+  f.cursorRow = video.cursorRow;
+  return f;
+}
+
+bool Machine::FrameChanged() {
+  if (!presentedAny_) return true;
+  Frame f = CurrentFrame();
+  if (f.mode != shown_.mode || f.planeEnable != shown_.planeEnable ||
+      f.blockSpecifier != shown_.blockSpecifier || f.blinkOn != shown_.blinkOn ||
+      f.pointerVisible != shown_.pointerVisible || (f.loadedFont != nullptr) != (shown_.loadedFont != nullptr))
+    return true;
+  if (f.pointerVisible && (f.pointerColumn != shown_.pointerColumn || f.pointerRow != shown_.pointerRow))
+    return true;
+  if (f.mode == 0x11) return std::memcmp(f.graphics, shownGraphics_.data(), kGraphicsBytes) != 0;
+  bool cursorShown = (f.cursorShape >> 8) <= 15;
+  bool wasShown = (shown_.cursorShape >> 8) <= 15;
+  if (cursorShown != wasShown) return true;
+  if (cursorShown && (f.cursorShape != shown_.cursorShape || f.cursorColumn != shown_.cursorColumn ||
+                      f.cursorRow != shown_.cursorRow))
+    return true;
+  if (std::memcmp(f.text, shownText_.data(), kTextBytes) != 0) return true;
+  if (f.loadedFont && std::memcmp(f.loadedFont, shownFont_.data(), kFontBytes) != 0) return true;
+  return false;
+}
+
+bool Machine::PresentIfChanged(bool waitForFrameBoundary) {
+  if (!backend || !FrameChanged()) return false;
+  if (waitForFrameBoundary) backend->WaitUntil(backend->NextFrameUs(NowUs()), false);
+  Frame f = CurrentFrame();
+  shownText_.assign(f.text, f.text + kTextBytes);
+  shownGraphics_.assign(f.graphics, f.graphics + kGraphicsBytes);
+  if (f.loadedFont) shownFont_.assign(f.loadedFont, f.loadedFont + kFontBytes);
+  shown_ = f;
+  presentedAny_ = true;
+  ++frameCount;
+  backend->Present(f);
+  return true;
+}
+
+bool Machine::ApplyInput() {
+  bool changed = false;
+  uint64_t now = NowUs();
+  pendingInputDueUs_ = kNoDeadline;
+  while (!input.empty()) {
+    InputEvent& e = input.front();
+    if (e.kind == InputEvent::Close) {
+      input.clear();
+      throw EndRequest{};
+    }
+    if (e.kind == InputEvent::Buttons) {
+      if (e.buttons == mouse.buttons) {
+        input.pop_front();
+        continue;
+      }
+      // Every button state lasts long enough for the reader to see it, so a
+      // press and release that arrive together are still a click.
+      if (haveButtonChange_ && now < lastButtonChangeUs_ + kMinButtonHoldUs) {
+        pendingInputDueUs_ = lastButtonChangeUs_ + kMinButtonHoldUs;
+        break;
+      }
+      mouse.buttons = e.buttons;
+      lastButtonChangeUs_ = now;
+      haveButtonChange_ = true;
+      changed = true;
+      input.pop_front();
+      continue;
+    }
+    if (e.kind == InputEvent::Motion) {
+      int ox = mouse.x, oy = mouse.y;
+      MoveFromUser(e.x, e.y);
+      changed |= (ox != mouse.x || oy != mouse.y);
+    } else if (e.kind == InputEvent::Key) {
+      keyBuffer.push_back(e.key);
+      changed = true;
+    }
+    input.pop_front();
+  }
+  return changed;
+}
+
+void Machine::Poll() {
+  if (!backend) return;
+  backend->WaitUntil(0, false);  // collect what has arrived, without sleeping
+  bool changed = ApplyInput();
+  if (PresentIfChanged(true)) {
+    idlePolls_ = 0;
+    return;
+  }
+  if (changed) {
+    idlePolls_ = 0;
+    return;
+  }
+  if (++idlePolls_ < kIdlePolls) return;
+  idlePolls_ = 0;
+  uint64_t deadline = pendingInputDueUs_;
+  if (AnythingBlinks()) deadline = std::min(deadline, NextBlinkUs());
+  backend->WaitUntil(deadline, true);
+}

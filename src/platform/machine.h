@@ -1,0 +1,179 @@
+#pragma once
+// The PC that the reader talks to: video adapter, mouse driver, keyboard buffer,
+// speaker and clock. One model for every back end; the back end only shows frames,
+// delivers input and makes sound.
+//
+// Pacing: the reader is a set of polling loops. Every poll (mouse position and
+// buttons, key test, retrace bit) goes through Poll(): a poll that finds the screen
+// changed presents it at the next frame boundary, so a draw-and-poll loop runs at
+// display rate; a poll that keeps finding nothing new blocks until the next input
+// event or blink phase, so a waiting reader uses no CPU.
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <vector>
+
+constexpr int kTextBytes = 4000;      // 80 x 25 cells of glyph + attribute
+constexpr int kGraphicsBytes = 38400; // 640 x 480 at one bit per pixel
+constexpr int kFontBytes = 4096;      // 256 glyphs x 16 scan lines
+constexpr uint64_t kNoDeadline = ~uint64_t{0};
+
+// A snapshot of everything that decides what the screen shows.
+struct Frame {
+  uint8_t mode = 0x03;
+  const uint8_t* text = nullptr;     // 4000 bytes
+  const uint8_t* graphics = nullptr; // 38400 bytes
+  const uint8_t* loadedFont = nullptr; // block 1, or null when no font was loaded
+  uint8_t planeEnable = 0x0F;
+  uint8_t blockSpecifier = 0x00;
+  bool blinkOn = true;        // phase of the attribute blink: false = blinking glyphs hidden
+  bool pointerVisible = false;
+  int pointerColumn = 1, pointerRow = 1; // cell of the mouse pointer, 1-based
+  uint16_t cursorShape = 0x0607;
+  int cursorColumn = 1, cursorRow = 1;
+};
+
+struct InputEvent {
+  enum Kind : uint8_t { Motion, Buttons, Key, Close };
+  Kind kind = Motion;
+  int x = 0, y = 0;      // Motion: position in the driver's 640 x 200 virtual screen
+  uint8_t buttons = 0;   // Buttons: bit 0 left, bit 1 right
+  uint16_t key = 0;      // Key: BIOS word, scan code << 8 | character
+};
+
+// What a display back end provides. Input goes into Machine::PostInput.
+class Backend {
+ public:
+  virtual ~Backend() = default;
+  virtual bool DisplayPresent() = 0;  // answers the VGA probe
+  virtual bool PointerPresent() = 0;  // answers the mouse driver reset
+  virtual uint64_t NowUs() = 0;       // monotonic microseconds
+  // Hundredths of a second since midnight, for seeding.
+  virtual uint32_t TimeOfDay() = 0;
+  virtual void Present(const Frame& frame) = 0;
+  // Sleeps until the deadline (kNoDeadline: no time limit) while collecting input.
+  // With wakeOnInput it returns as soon as an input event has been posted.
+  virtual void WaitUntil(uint64_t deadlineUs, bool wakeOnInput) = 0;
+  // Speaker: timer divisor of 1193181 Hz, 0 = silent.
+  virtual void Speaker(uint32_t divisor) = 0;
+  virtual void Beep() = 0;
+  // The next frame boundary after now (60 Hz unless the back end knows better).
+  virtual uint64_t NextFrameUs(uint64_t nowUs);
+};
+
+// Thrown from a poll when the user closed the window or the process was asked
+// to terminate: the reader ends cleanly.
+struct EndRequest {};
+
+struct VideoAdapter {
+  uint8_t mode = 0x03;
+  std::unique_ptr<uint8_t[]> text{new uint8_t[kTextBytes]};
+  std::unique_ptr<uint8_t[]> graphics{new uint8_t[kGraphicsBytes]};
+  std::unique_ptr<uint8_t[]> loadedFont{new uint8_t[kFontBytes]};
+  bool fontLoaded = false;
+  uint8_t planeEnable = 0x0F;
+  uint8_t blockSpecifier = 0x00;
+  int cursorColumn = 1, cursorRow = 1; // 1-based, absolute
+  uint16_t cursorShape = 0x0607;
+};
+
+struct MouseDriver {
+  bool installed = true;
+  int x = 320, y = 96;  // virtual screen points
+  uint8_t buttons = 0;
+  int hideCount = -1;   // 0 = pointer visible
+  int minX = 0, maxX = 639, minY = 0, maxY = 199;
+  int ratioX = 8, ratioY = 16;
+};
+
+constexpr uint32_t kPitHz = 1193181;
+
+struct Machine {
+  Backend* backend = nullptr;
+  VideoAdapter video;
+  MouseDriver mouse;
+  std::deque<uint16_t> keyBuffer;  // BIOS words
+  bool breakCheck = true;
+  uint32_t speakerDivisor = 0;
+
+  // Input posted by the back end, applied at polls.
+  std::deque<InputEvent> input;
+  void PostInput(const InputEvent& event);
+
+  // --- video BIOS and adapter ---
+  void SetMode(uint8_t mode);                 // service 00h
+  void SetCursorShape(uint16_t shape);        // service 01h
+  void SetCursorPosition(int column, int row); // service 02h, 1-based
+  uint16_t CursorShape() const { return video.cursorShape; } // service 03h
+  // Services 06h / 07h, 1-based inclusive rectangle; n = 0 blanks it.
+  void ScrollUp(int left, int top, int right, int bottom, int n, uint8_t attr);
+  void ScrollDown(int left, int top, int right, int bottom, int n, uint8_t attr);
+  void LoadUserFont(const uint8_t* glyphs, int count, int first, int bytesPerGlyph, int block); // 11h/00h
+  void SetPaletteRegister(uint8_t reg, uint8_t value); // 10h/00h
+  void SetBlockSpecifier(uint8_t value);               // 11h/03h
+  // Service 1Ch/00h: returns the byte that carried the subfunction (1Ch on a VGA).
+  uint8_t VideoStateProbe(uint16_t requestMask);
+  void TeletypeBell();        // teletype output of 07h
+  uint8_t InputStatus1();     // port 3DAh: bit 3 = vertical retrace
+  uint8_t* Text() { return video.text.get(); }
+  uint8_t* Graphics() { return video.graphics.get(); }
+
+  // --- mouse driver (interrupt 33h) ---
+  uint16_t MouseResetDriver();                 // function 0
+  void MouseShowPointer();                     // function 1
+  void MouseHidePointer();                     // function 2
+  void MouseState(int& x, int& y, int& buttons); // function 3 (a poll)
+  void MouseSetPosition(int x, int y);         // function 4
+  void MouseHorizontalLimits(int min, int max); // function 7
+  void MouseVerticalLimits(int min, int max);   // function 8
+  void MouseSetRatio(int h, int v);             // function 0Fh
+  bool PointerVisible() const { return mouse.installed && mouse.hideCount >= 0; }
+  // Moves the pointer as the user would; the driver keeps it within its limits.
+  void MoveFromUser(int x, int y);
+
+  // --- keyboard BIOS ---
+  bool KeyAvailable();        // a poll
+  uint16_t ReadKey();         // waits, polling
+
+  // --- speaker and clock ---
+  void SpeakerOn(uint32_t divisor);
+  void SpeakerOff();
+  uint64_t NowUs();
+  uint32_t TimeOfDay();
+  // Sleeps ms milliseconds to a deadline, showing what was drawn; input keeps
+  // being queued. Waits that follow each other at once are chained, so a run of
+  // notes does not drift.
+  void WaitMs(uint32_t ms);
+
+  // The pacing point; every poll above calls it.
+  void Poll();
+  // Presents the screen if it changed since the last frame; returns whether it did.
+  bool PresentIfChanged(bool waitForFrameBoundary);
+  bool FrameChanged();
+  Frame CurrentFrame();
+  uint64_t frameCount = 0;
+
+  // Tuning of the pacing rule.
+  static constexpr int kIdlePolls = 64;
+  static constexpr uint64_t kBlinkPhaseUs = 228571;  // 16 frames of 70 Hz
+  static constexpr uint64_t kMinButtonHoldUs = 30000; // every button state lasts a while
+
+ private:
+  bool ApplyInput();
+  bool AnythingBlinks() const;
+  bool BlinkOn();
+  uint64_t NextBlinkUs();
+  int idlePolls_ = 0;
+  uint64_t lastButtonChangeUs_ = 0;
+  bool haveButtonChange_ = false;
+  uint64_t pendingInputDueUs_ = kNoDeadline;
+  uint64_t lastWaitDeadlineUs_ = 0;
+  // What was presented last.
+  bool presentedAny_ = false;
+  std::vector<uint8_t> shownText_, shownGraphics_, shownFont_;
+  Frame shown_;
+};
+
+// The one machine. Tests and tools assign a fresh one.
+extern Machine PC;

@@ -1,0 +1,4 @@
+#include "reader/main_loop.h"
+
+// Filled in with the reader.
+void RunReader() {}

@@ -1,0 +1,16 @@
+// The reader's process entry: picks the display, runs Main in the current
+// directory (the data directory) and ends with its status.
+#include "platform/backends.h"
+#include "platform/machine.h"
+#include "shell/shell.h"
+
+int main() {
+  std::unique_ptr<Backend> backend = OpenWindowBackend();
+  if (!backend) backend = OpenTerminalBackend();
+  if (!backend) backend = OpenHeadlessBackend();
+  PC.backend = backend.get();
+  int status = Main();
+  PC.backend = nullptr;
+  backend.reset();  // closes the window or gives the terminal back
+  return status;
+}

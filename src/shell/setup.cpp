@@ -1,0 +1,4 @@
+#include "shell/setup.h"
+
+// Filled in with the reader.
+void SetUpReader() {}

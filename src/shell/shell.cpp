@@ -1,0 +1,142 @@
+#include "shell/shell.h"
+
+#include <cstdio>
+#include <new>
+#include <string_view>
+
+#include "display/screen.h"
+#include "mouse/mouse.h"
+#include "pages/page_store.h"
+#include "platform/cp437.h"
+#include "platform/failure.h"
+#include "platform/machine.h"
+#include "reader/main_loop.h"
+#include "shell/setup.h"
+
+SavedConsoleState SavedConsole;
+bool ErrorExitInstalled = false;
+
+namespace {
+
+// A console message: on the screen model as the console would write it, and on
+// standard output in UTF-8, where a Linux user sees it.
+void ConsoleLine(std::string_view cp437) {
+  PutText(cp437);
+  PutLineEnd();
+  std::string utf8 = Cp437ToUtf8(cp437);
+  std::fwrite(utf8.data(), 1, utf8.size(), stdout);
+  std::fputc('\n', stdout);
+}
+
+void HardwareMessage(std::string_view what) {
+  ConsoleLine("");
+  ConsoleLine(what);
+  ConsoleLine("(Ks. tiedosto VLMR.DOC, 2:Asennus ja k\x84ytt\x94.)");
+  ConsoleLine("");
+  std::fflush(stdout);
+}
+
+void DiscardKeys() {
+  while (KeyWaiting()) NextKey();
+}
+
+void WaitLeftReleased() {
+  while (LeftButtonDown()) {
+  }
+}
+
+int Run() {
+  InitTextDisplay();
+  SetBreakCheck(false);
+  if (!VgaPresent()) {
+    HardwareMessage("Ohjelma edellytt\x84\x84 toimiakseen VGA-n\x84yt\x94n.");
+    return 1;
+  }
+  if (!MouseReset()) {
+    HardwareMessage("Ohjelma edellytt\x84\x84 toimiakseen hiiriajurin.");
+    return 1;
+  }
+  SetUpReader();
+  RunReader();
+  Shutdown();
+  return 0;
+}
+
+// After a failure: the error box if set-up installed it, else a one-line report.
+int Failed(int code) {
+  if (!ErrorExitInstalled) {
+    std::fprintf(stderr, "velmora: virhe %d ennen k\xc3\xa4ynnistyksen valmistumista\n", code);
+    return code ? code : 1;
+  }
+  try {
+    ErrorExit();
+  } catch (const EndRequest&) {
+    // The window was closed at the error box: end cleanly all the same.
+    SavedScreens.NextScreenSlot = 2;
+    Shutdown();
+    return 0;
+  }
+  return code;
+}
+
+}  // namespace
+
+void ResetShellState() {
+  SavedConsole = SavedConsoleState{};
+  ErrorExitInstalled = false;
+}
+
+void InstallErrorExit() { ErrorExitInstalled = true; }
+
+bool VgaPresent() { return PC.VideoStateProbe(7) == 0x1C; }
+
+int Main() {
+  try {
+    try {
+      return Run();
+    } catch (const std::bad_alloc&) {
+      Fail(203);
+    }
+  } catch (const RunError& e) {
+    return Failed(e.code);
+  } catch (const EndRequest&) {
+    // Closed by the user or asked to terminate: a clean end from any state.
+    if (ErrorExitInstalled) {
+      SavedScreens.NextScreenSlot = 2;
+      Shutdown();
+    }
+    return 0;
+  }
+}
+
+void Shutdown() {
+  FreePageStore();
+  SetVideoMode(0x03);
+  PopScreen();
+  SetCursorShape(SavedConsole.cursorShape);
+  CurrentAttr = SavedConsole.attr;
+  SetWindow(1, 1, 80, 25);
+  MoveCursor(uint8_t(SavedConsole.cursorColumn), uint8_t(SavedConsole.cursorRow));
+}
+
+void ErrorExit() {
+  ToneOff();  // a failure in the middle of a tune leaves no tone sounding
+  SetVideoMode(0x03);
+  SetCursorShape(kHiddenCursor);
+  SetWindow(1, 1, 80, 25);
+  DrawFrame(9, 13, 72, 16, 14, 4, 1);
+  CurrentAttr = 0x4E;
+  MoveCursor(11, 14);
+  PutText("Ohjelmavirhe. (ks. tiedosto VLMR.DOC, liite B:Virhetilanteet)");
+  MoveCursor(11, 15);
+  CurrentAttr = 0xCE;
+  PutText("Paina hiiren vasenta nappia tai ESC.");
+  DiscardKeys();
+  WaitLeftReleased();
+  while (!KeyWaiting() && !LeftButtonDown()) {
+  }
+  DiscardKeys();
+  WaitLeftReleased();
+  SavedScreens.NextScreenSlot = 2;
+  Shutdown();
+}

@@ -1,0 +1,24 @@
+#pragma once
+// Entry, start-up checks, error exit and shutdown.
+
+#include <cstdint>
+
+struct SavedConsoleState {
+  uint16_t cursorColumn = 1;
+  uint16_t cursorRow = 1;
+  uint16_t cursorShape = 0x0607;
+  uint8_t attr = 0x07;
+};
+extern SavedConsoleState SavedConsole;
+
+// Set by set-up once the error box may be shown.
+extern bool ErrorExitInstalled;
+
+// Runs the whole reader; returns the exit status.
+int Main();
+void Shutdown();
+void ErrorExit();
+bool VgaPresent();
+void InstallErrorExit();
+// Fresh shell state for tests.
+void ResetShellState();

@@ -1,0 +1,339 @@
+#include "check.h"
+
+#include <algorithm>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+
+#include "animc/anim.h"
+#include "pages/fields.h"
+#include "platform/cp437.h"
+
+namespace check {
+
+const std::vector<std::string> kMapPages = {
+    "vlmr",  "1",     "2be",   "3",        "4",       "2evo",     "2evot", "2elämä", "2evotod", "2kuev",
+    "2keev", "2mutaati", "2rekomb", "2lvalint", "2ot", "2kelp", "2adapt", "2iso", "2laji"};
+
+namespace {
+
+constexpr size_t kPictureBytes = 38400;
+constexpr size_t kFontBytes = 4096;
+constexpr int kPageColumns = 79;
+constexpr int kStoredBytes = 80;
+constexpr int kMaxTextLines = 1217;
+constexpr int kMaxLinks = 100;
+
+// Files that are data but not pages, or no data at all.
+const std::set<std::string> kNotPages = {"refer", "vlmr.fnt", "VLMR.DOC", "README"};
+
+int Columns(std::string_view cp437) {
+  int n = 0;
+  for (char c : cp437)
+    if (c < 0x02 || c > 0x06) ++n;
+  return n;
+}
+
+std::string Lower(std::string s) {
+  for (char& c : s)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return s;
+}
+
+struct Link {
+  int headerLine = 0;
+  int line = 0, first = 0, last = 0;
+  std::string kind, target;  // CP437
+};
+
+struct Page {
+  std::vector<std::string> text;
+  std::vector<Link> links;
+};
+
+struct Checker {
+  std::filesystem::path dir;
+  std::map<std::string, std::string> files;  // UTF-8 name -> name on disk
+  std::map<std::string, std::string> lower;  // lower-case name -> name on disk
+  std::vector<Fault> faults;
+  Report report;
+  std::set<std::string> checkedFiles;  // media files already looked at
+  std::set<std::string> mediaFiles;
+
+  // refer
+  bool referRead = false;
+  std::vector<std::string> referLines;
+  std::set<size_t> referHeaders;  // line indexes that start entries
+
+  void Add(const std::string& file, int line, std::string message) {
+    faults.push_back({file, line, std::move(message)});
+  }
+
+  // The name on disk for a link target (CP437), found as the reader's file
+  // layer finds it: exactly, else ignoring case. Empty when there is none.
+  std::string Find(const std::string& utf8) const {
+    if (files.count(utf8)) return utf8;
+    auto it = lower.find(Lower(utf8));
+    return it == lower.end() ? "" : it->second;
+  }
+
+  std::string Read(const std::string& name) const {
+    std::ifstream in(dir / name, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+
+  Page ReadPage(const std::string& name) {
+    Page page;
+    std::vector<std::string> lines = ReadLines(Read(name));
+    size_t i = 0;
+    bool separated = false;
+    for (; i < lines.size(); ++i) {
+      const std::string& l = lines[i];
+      if (l.compare(0, 3, "+++") == 0) {
+        separated = true;
+        ++i;
+        break;
+      }
+      std::string_view v(l);
+      auto field = [&](size_t pos, size_t len) { return pos < v.size() ? v.substr(pos, len) : std::string_view(); };
+      Link link;
+      link.headerLine = static_cast<int>(i + 1);
+      link.line = ReadNumericField(field(0, 4));
+      link.first = ReadNumericField(field(4, 2));
+      link.last = ReadNumericField(field(6, 2));
+      link.kind = std::string(field(8, 1));
+      link.target = std::string(field(9, 8));
+      page.links.push_back(link);
+    }
+    if (!separated) {
+      Add(name, static_cast<int>(lines.size()), "page has no '+++' line after its links");
+      page.links.clear();
+      return page;
+    }
+    int firstText = static_cast<int>(i) + 1;
+    page.text.assign(lines.begin() + static_cast<long>(i), lines.end());
+    for (size_t k = 0; k < page.text.size(); ++k) {
+      const std::string& t = page.text[k];
+      int fileLine = firstText + static_cast<int>(k);
+      if (t.size() > static_cast<size_t>(kStoredBytes))
+        Add(name, fileLine, "text line is " + std::to_string(t.size()) + " bytes; the reader keeps " +
+                                std::to_string(kStoredBytes));
+      else if (Columns(t) > kPageColumns)
+        Add(name, fileLine, "text line is " + std::to_string(Columns(t)) + " columns wide (at most " +
+                                std::to_string(kPageColumns) + ")");
+    }
+    if (page.text.size() > static_cast<size_t>(kMaxTextLines))
+      Add(name, firstText + kMaxTextLines, "page has " + std::to_string(page.text.size()) + " text lines (at most " +
+                                               std::to_string(kMaxTextLines) + ")");
+    if (page.links.size() > static_cast<size_t>(kMaxLinks))
+      Add(name, kMaxLinks + 1, "page has " + std::to_string(page.links.size()) + " links (at most " +
+                                   std::to_string(kMaxLinks) + ")");
+    return page;
+  }
+
+  void ReadRefer() {
+    referRead = true;
+    std::string name = Find("refer");
+    if (name.empty()) return;
+    referLines = ReadLines(Read(name));
+    for (size_t i = 0; i < referLines.size();) {
+      std::string_view head(referLines[i]);
+      auto field = [&](size_t pos) { return pos < head.size() ? head.substr(pos, 2) : std::string_view(); };
+      int number = ReadNumericField(field(0)), w = ReadNumericField(field(2)), h = ReadNumericField(field(4));
+      int lineNo = static_cast<int>(i + 1);
+      if (number <= 0) {
+        Add(name, lineNo, "line should head an entry but does not read as an entry number");
+        return;
+      }
+      ++report.notes;
+      referHeaders.insert(i);
+      std::string id = "entry " + std::to_string(number);
+      if (w < 0 || w > 76) Add(name, lineNo, id + " is " + std::to_string(w) + " columns wide; its box leaves the screen (0-76)");
+      if (h < 1 || h > 22) {
+        Add(name, lineNo, id + " has height " + std::to_string(h) + "; its box leaves the screen (1-22)");
+        if (h < 1) return;  // the next header cannot be found
+      }
+      for (int k = 1; k <= h && i + k < referLines.size(); ++k) {
+        int c = Columns(referLines[i + k]);
+        if (c > w + 1)
+          Add(name, lineNo + k, "note line is " + std::to_string(c) + " columns wide, past the box of " + id +
+                                    " (" + std::to_string(w + 1) + ")");
+      }
+      if (i + h >= referLines.size()) {
+        Add(name, lineNo, id + " has fewer than its " + std::to_string(h) + " lines");
+        break;
+      }
+      i += static_cast<size_t>(h) + 1;
+    }
+  }
+
+  void CheckReference(const std::string& page, const Link& link) {
+    if (!referRead) ReadRefer();
+    std::string refer = Find("refer");
+    int wanted = ReadNumericField(link.target);
+    if (refer.empty()) {
+      Add(page, link.headerLine, "reference " + link.target + ", but there is no file 'refer'");
+      return;
+    }
+    for (size_t i = 0; i < referLines.size(); ++i) {
+      std::string_view l(referLines[i]);
+      if (ReadNumericField(l.substr(0, 2)) != wanted) continue;
+      if (!referHeaders.count(i))
+        Add(page, link.headerLine, "reference " + Cp437ToUtf8(link.target) + " finds " + refer + ":" +
+                                       std::to_string(i + 1) + ", a note line that reads as its number");
+      return;
+    }
+    Add(page, link.headerLine, "reference " + Cp437ToUtf8(link.target) + " has no entry in " + refer);
+  }
+
+  // Media files are checked once, whichever page links them first.
+  void CheckMedia(const std::string& name, char kind) {
+    mediaFiles.insert(name);
+    if (!checkedFiles.insert(name).second) return;
+    std::string bytes = Read(name);
+    if (kind == 'g') {
+      ++report.pictures;
+      if (bytes.size() < kPictureBytes)
+        Add(name, 1, "picture is " + std::to_string(bytes.size()) + " bytes (at least 38400)");
+    } else if (kind == 'm') {
+      ++report.tunes;
+      if (bytes.size() % 2)
+        Add(name, 1, "tone file is " + std::to_string(bytes.size()) + " bytes, an odd size");
+    } else if (kind == 'a') {
+      ++report.animations;
+      std::vector<std::string> lines = ReadLines(bytes);
+      for (size_t i = 0; i < lines.size(); ++i) {
+        std::string_view l(lines[i]);
+        if (l.size() > 255) l = l.substr(0, 255);  // the player cuts longer lines
+        if (auto fault = animc::LineFault(l)) Add(name, static_cast<int>(i + 1), *fault);
+      }
+    }
+  }
+
+  void CheckLinks(const std::string& name, const Page& page, std::vector<std::string>& queue) {
+    for (const Link& link : page.links) {
+      ++report.links;
+      int hl = link.headerLine;
+      std::string shownTarget = Cp437ToUtf8(link.target);
+      if (link.kind.size() != 1 || std::string("tgrma").find(link.kind) == std::string::npos) {
+        Add(name, hl, "link kind '" + Cp437ToUtf8(link.kind) + "' is never activated");
+        continue;
+      }
+      if (link.line < 1 || link.line > static_cast<int>(page.text.size()))
+        Add(name, hl, "link on line " + std::to_string(link.line) + ", outside the page's " +
+                          std::to_string(page.text.size()) + " text lines");
+      else if (link.first < 1 || link.last > kPageColumns || link.first > link.last)
+        Add(name, hl, "link columns " + std::to_string(link.first) + "-" + std::to_string(link.last) +
+                          " are not within 1-79");
+      else if (int w = Columns(page.text[link.line - 1]); link.last > w)
+        Add(name, hl, "link columns " + std::to_string(link.first) + "-" + std::to_string(link.last) +
+                          " pass the end of text line " + std::to_string(link.line) + " (" + std::to_string(w) +
+                          " columns)");
+      char kind = link.kind[0];
+      if (kind == 'r') {
+        CheckReference(name, link);
+        continue;
+      }
+      std::string file = Find(shownTarget);
+      static const std::map<char, std::string> kWhat = {
+          {'t', "page"}, {'g', "picture"}, {'m', "tone file"}, {'a', "animation"}};
+      if (file.empty()) {
+        Add(name, hl, "link to " + kWhat.at(kind) + " '" + shownTarget + "', which does not exist");
+        continue;
+      }
+      if (kind == 't') queue.push_back(file);
+      else CheckMedia(file, kind);
+    }
+  }
+
+  void Run() {
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
+      if (!entry.is_regular_file()) continue;
+      std::string n = entry.path().filename().string();
+      files[n] = n;
+      lower.emplace(Lower(n), n);
+    }
+    if (ec) {
+      Add(dir.string(), 0, "cannot read the directory");
+      return;
+    }
+    std::string font = Find("vlmr.fnt");
+    if (font.empty()) Add("vlmr.fnt", 1, "the font is missing");
+    else if (size_t s = std::filesystem::file_size(dir / font); s < kFontBytes)
+      Add(font, 1, "font is " + std::to_string(s) + " bytes (at least 4096)");
+    std::string title = Find("kello");
+    if (title.empty()) Add("kello", 1, "the title picture is missing");
+    else CheckMedia(title, 'g');
+
+    // Pages reached from "vlmr" and from the map.
+    std::vector<std::string> queue;
+    for (const std::string& p : kMapPages) {
+      std::string file = Find(p);
+      if (file.empty()) Add(p, 1, p == "vlmr" ? "the first page is missing" : "map page is missing");
+      else queue.push_back(file);
+    }
+    std::set<std::string> reached;
+    while (!queue.empty()) {
+      std::string name = queue.back();
+      queue.pop_back();
+      if (!reached.insert(name).second) continue;
+      ++report.pages;
+      Page page = ReadPage(name);
+      CheckLinks(name, page, queue);
+    }
+    if (!referRead && !Find("refer").empty()) ReadRefer();
+
+    // Any other file with a separator line is a page nobody can open.
+    for (const auto& [name, disk] : files) {
+      if (reached.count(disk) || mediaFiles.count(disk) || kNotPages.count(disk)) continue;
+      for (const std::string& l : ReadLines(Read(disk)))
+        if (l.compare(0, 3, "+++") == 0) {
+          Add(disk, 1, "no path of page links from vlmr reaches this page");
+          break;
+        }
+    }
+    std::stable_sort(faults.begin(), faults.end(), [](const Fault& a, const Fault& b) {
+      return a.file != b.file ? a.file < b.file : a.line < b.line;
+    });
+    report.faults = faults;
+  }
+};
+
+}  // namespace
+
+std::vector<std::string> ReadLines(std::string_view bytes) {
+  if (size_t eof = bytes.find('\x1A'); eof != std::string_view::npos) bytes = bytes.substr(0, eof);
+  std::vector<std::string> lines;
+  size_t i = 0;
+  while (i < bytes.size()) {
+    size_t cr = bytes.find('\r', i);
+    if (cr == std::string_view::npos) {
+      lines.emplace_back(bytes.substr(i));
+      break;
+    }
+    lines.emplace_back(bytes.substr(i, cr - i));
+    i = cr + 1;
+    if (i < bytes.size() && bytes[i] == '\n') ++i;
+  }
+  return lines;
+}
+
+std::string Report::Summary() const {
+  return std::to_string(pages) + " pages, " + std::to_string(links) + " links, " + std::to_string(pictures) +
+         " pictures, " + std::to_string(tunes) + " tunes, " + std::to_string(animations) + " animations, " +
+         std::to_string(notes) + " notes: " +
+         (faults.empty() ? std::string("no faults") : std::to_string(faults.size()) + " faults");
+}
+
+Report CheckData(const std::filesystem::path& dir) {
+  Checker c;
+  c.dir = dir;
+  c.Run();
+  return c.report;
+}
+
+}  // namespace check

@@ -1,0 +1,41 @@
+// velmora-pagec SOURCE.vp OUTPUT: compiles one page source into a page file.
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "page.h"
+#include "platform/cp437.h"
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::cerr << "usage: velmora-pagec SOURCE.vp OUTPUT\n";
+    return 2;
+  }
+  std::ifstream in(argv[1], std::ios::binary);
+  if (!in) {
+    std::cerr << argv[1] << ": cannot open\n";
+    return 2;
+  }
+  std::stringstream source;
+  source << in.rdbuf();
+  // The reader keeps page names of at most 8 CP437 characters.
+  std::string name = std::filesystem::path(argv[2]).filename().string();
+  bool ok = false;
+  std::string cpName = Utf8ToCp437(name, &ok);
+  if (!ok || cpName.empty() || cpName.size() > 8) {
+    std::cerr << argv[1] << ":1: page name '" << name << "' is not 1-8 CP437 characters\n";
+    return 1;
+  }
+  pagec::Result r = pagec::CompilePage(source.str());
+  for (const markup::Diagnostic& d : r.errors) std::cerr << markup::Format(argv[1], d) << "\n";
+  if (!r.errors.empty()) return 1;
+  std::ofstream out(argv[2], std::ios::binary | std::ios::trunc);
+  out << r.file;
+  if (!out.flush()) {
+    std::cerr << argv[2] << ": cannot write\n";
+    return 2;
+  }
+  return 0;
+}
