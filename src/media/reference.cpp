@@ -1,0 +1,72 @@
+#include "media/reference.h"
+
+#include <algorithm>
+#include <string>
+
+#include "display/font.h"
+#include "display/screen.h"
+#include "mouse/mouse.h"
+#include "pages/fields.h"
+#include "platform/files.h"
+
+namespace {
+
+int Field(const std::string& line, size_t first, size_t length) {
+  if (line.size() <= first) return ReadNumericField("");
+  return ReadNumericField(std::string_view(line).substr(first, length));
+}
+
+void WaitForClick() {
+  while (LeftButtonDown()) {
+  }
+  while (!LeftButtonDown()) {
+  }
+  while (LeftButtonDown()) {
+  }
+}
+
+}  // namespace
+
+void ShowReference(std::string_view target) {
+  HideMouse();
+  PushScreen();
+  int wanted = ReadNumericField(target.substr(0, 8));
+  DosFile file = OpenDataFile("refer");
+  bool found = false;
+  std::string header;
+  while (!file.TextEof()) {
+    header = file.ReadLine(255);
+    if (Field(header, 0, 2) == wanted) {
+      found = true;
+      break;
+    }
+  }
+  if (!found) {
+    // No such note: nothing to show; the click that asked for it ends here.
+    file.Close();
+    PopScreen();
+    ShowMouse();
+    while (LeftButtonDown()) {
+    }
+    return;
+  }
+  // Sizes outside these keep the box and its shadow on the screen.
+  int w = std::clamp(Field(header, 2, 2), 0, 76);
+  int h = std::clamp(Field(header, 4, 2), 1, 22);
+  int x1 = 39 - (w + 1) / 2, x2 = 41 + w / 2;
+  int y1 = 12 - (h + 1) / 2, y2 = 13 + h / 2;
+  DrawFrame(uint8_t(x1), uint8_t(y1), uint8_t(x2), uint8_t(y2), 0, 7, 1);
+  CurrentStyle = 1;
+  for (int i = 1; i <= h; ++i) {
+    std::string line = file.ReadLine(255);
+    int row = y1 + i;
+    // A line stops at the inside's last column.
+    WriteStyledCells(line, (row - 1) * 80 + x1, (row - 1) * 80 + x2 - 1);
+  }
+  file.Close();
+  ShowMouse();
+  WaitForClick();
+  HideMouse();
+  PopScreen();
+  ShowMouse();
+}

@@ -1,0 +1,26 @@
+#include "media/tones.h"
+
+#include "display/screen.h"
+#include "mouse/mouse.h"
+#include "platform/files.h"
+
+void PlayTones(std::string_view target) {
+  target = target.substr(0, 8);
+  while (LeftButtonDown()) {
+  }
+  uint16_t noteMs = target == "3imagine" ? 120 : 200;
+  {
+    DosFile file = OpenDataFile(target);
+    for (;;) {
+      if (file.RecordEof()) break;
+      if (LeftButtonDown()) break;
+      uint8_t record[2];
+      file.ReadBlock(record, 2);
+      ToneOn(uint16_t(record[0] | record[1] << 8));
+      WaitMs(noteMs);
+    }
+  }
+  ToneOff();
+  while (LeftButtonDown()) {
+  }
+}

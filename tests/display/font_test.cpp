@@ -1,0 +1,130 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "display/font.h"
+#include "display/screen.h"
+#include "platform/failure.h"
+#include "platform/files.h"
+#include "support/machine_fixture.h"
+
+namespace {
+
+class StyleTest : public MachineTest {
+ protected:
+  void SetUp() override {
+    MachineTest::SetUp();
+    InitStyleTables();
+  }
+};
+
+struct StyledCase {
+  const char* name;
+  uint8_t attr;
+  std::string text;
+  std::vector<std::pair<uint8_t, uint8_t>> cells;  // glyph, attribute from column 1
+  int styleAfter;
+};
+
+TEST_F(StyleTest, StyledByteRule) {
+  const StyledCase cases[] = {
+      {"heading letters", 0x70, "\x04" "AB", {{0x80, 0x78}, {0x81, 0x78}}, 3},
+      {"formula A, ROM B", 0x70, "\x05" "AB", {{0x3F, 0x78}, {0x42, 0x70}}, 4},
+      {"italic space is glyph 0", 0x70, "\x03" "a b", {{'a', 0x78}, {0x00, 0x78}, {'b', 0x78}}, 2},
+      {"italic umlauts", 0x70, "\x03\x84\x94", {{0x7B, 0x78}, {0x7C, 0x78}}, 2},
+      {"heading umlauts and !", 0x70, "\x04\x84\x94\x82\x88!", {{0xB5, 0x78}, {0xB6, 0x78}, {0xB4, 0x78}, {0xB7, 0x78}, {0xB8, 0x78}}, 3},
+      {"formula specials", 0x70, "\x05+x\xC3\xC4\xEB\xEC", {{0x3E, 0x78}, {0x2F, 0x78}, {0xDD, 0x78}, {0x20, 0x78}, {0xB9, 0x78}, {0x3B, 0x78}}, 4},
+      {"style 5 draws as style 1", 0x70, "\x06" "Aa", {{'A', 0x70}, {'a', 0x70}}, 5},
+      {"attribute bits are ORed", 0x78, "\x02" "A", {{'A', 0x78}}, 1},
+      {"low bytes are drawn", 0x70, std::string("\x00\x01\x07", 3), {{0x00, 0x70}, {0x01, 0x70}, {0x07, 0x70}}, 1},
+      {"codes only draw nothing", 0x70, "\x03\x05\x04", {{' ', 0x07}}, 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    PC.SetMode(0x03);
+    CurrentStyle = 1;
+    CurrentAttr = c.attr;
+    WriteStyled(c.text, 1, 5);
+    for (size_t i = 0; i < c.cells.size(); ++i) {
+      EXPECT_EQ(GetCell(int(i) + 1, 5).glyph, c.cells[i].first) << i;
+      EXPECT_EQ(GetCell(int(i) + 1, 5).attr, c.cells[i].second) << i;
+    }
+    EXPECT_EQ(CurrentStyle, c.styleAfter);
+  }
+}
+
+TEST_F(StyleTest, StyleCarriesOverToTheNextText) {
+  CurrentAttr = 0x70;
+  WriteStyled("x\x04", 1, 1);
+  WriteStyled("A", 1, 2);
+  EXPECT_EQ(GetCell(1, 2).glyph, 0x80);
+}
+
+TEST_F(StyleTest, TextStopsAtTheLastCellOrItsLimit) {
+  CurrentAttr = 0x70;
+  WriteStyled("abcdef", 78, 25);  // runs past the screen's last cell
+  EXPECT_EQ(GetCell(80, 25).glyph, 'c');
+  WriteStyled("0123456789", 78, 3);  // past column 80: on into the next row
+  EXPECT_EQ(GetCell(1, 4).glyph, '3');
+  int next = WriteStyledCells("ab\x04" "cd", 10, 12);
+  EXPECT_EQ(next, 14);
+  EXPECT_EQ(GetCell(12, 1).glyph, 'b');
+  EXPECT_EQ(GetCell(13, 1).glyph, ' ');
+  EXPECT_EQ(CurrentStyle, 3);  // codes past the limit still count
+}
+
+class FontFileTest : public MachineTest {
+ protected:
+  void SetUp() override {
+    MachineTest::SetUp();
+    dir = std::filesystem::temp_directory_path() / ("velmora-font-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    DataDirectory = dir.string();
+  }
+  void TearDown() override {
+    DataDirectory = ".";
+    std::filesystem::remove_all(dir);
+    MachineTest::TearDown();
+  }
+  void WriteFont(size_t size) {
+    std::ofstream f(dir / "vlmr.fnt", std::ios::binary);
+    for (size_t i = 0; i < size; ++i) f.put(char(i / 16));
+  }
+  std::filesystem::path dir;
+};
+
+TEST_F(FontFileTest, LoadsTheFirst4096Bytes) {
+  for (size_t size : {4096u, 5000u}) {
+    WriteFont(size);
+    SetCell(1, 1, 'x', 0x1F);
+    LoadScreenFont();
+    EXPECT_EQ(GetCell(1, 1).glyph, ' ');  // the mode set cleared the screen
+    EXPECT_TRUE(PC.video.fontLoaded);
+    EXPECT_EQ(PC.video.loadedFont[0x41 * 16], 0x41);
+    EXPECT_EQ(PC.video.loadedFont[4095], 0xFF);
+    EXPECT_EQ(PC.video.planeEnable, 0x07);
+    EXPECT_EQ(PC.video.blockSpecifier, 0x04);
+  }
+}
+
+TEST_F(FontFileTest, ShortOrMissingFontFails) {
+  WriteFont(4095);
+  try {
+    LoadScreenFont();
+    FAIL() << "a 4095-byte font loaded";
+  } catch (const RunError& e) {
+    EXPECT_EQ(e.code, 100);
+  }
+  EXPECT_FALSE(PC.video.fontLoaded);
+  std::filesystem::remove(dir / "vlmr.fnt");
+  try {
+    LoadScreenFont();
+    FAIL() << "a missing font loaded";
+  } catch (const RunError& e) {
+    EXPECT_EQ(e.code, 2);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,97 @@
+#include <gtest/gtest.h>
+
+#include "display/screen.h"
+#include "mouse/mouse.h"
+#include "support/machine_fixture.h"
+
+namespace {
+
+class ShellTest : public MachineTest {
+ protected:
+  // The DOS screen before the start: a prompt at the cursor.
+  void DosScreen() {
+    PC.SetMode(0x03);
+    const std::string prompt = "C:\\>";
+    for (size_t i = 0; i < prompt.size(); ++i) SetCell(int(i) + 1, 1, uint8_t(prompt[i]), 0x07);
+    for (int c = 1; c <= 5; ++c) SetCell(c, 3, c == 1 ? 'D' : ' ', 0x1E);
+    PC.SetCursorPosition(5, 3);
+  }
+};
+
+struct ProbeCase {
+  bool display, pointer;
+  const char* message;
+};
+
+TEST_F(ShellTest, HardwareMessagesEndWithStatusOne) {
+  const ProbeCase cases[] = {
+      {false, true, "Ohjelma edellytt\xC3\xA4\xC3\xA4 toimiakseen VGA-n\xC3\xA4yt\xC3\xB6n.\n"},
+      {false, false, "Ohjelma edellytt\xC3\xA4\xC3\xA4 toimiakseen VGA-n\xC3\xA4yt\xC3\xB6n.\n"},
+      {true, false, "Ohjelma edellytt\xC3\xA4\xC3\xA4 toimiakseen hiiriajurin.\n"},
+  };
+  for (const auto& c : cases) {
+    ResetMemoryMachine(mem);
+    ResetDisplayState();
+    mem.display = c.display;
+    mem.pointer = c.pointer;
+    DosScreen();
+    testing::internal::CaptureStdout();
+    int status = Main();
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(out, std::string("\n") + c.message + "(Ks. tiedosto VLMR.DOC, 2:Asennus ja k\xC3\xA4ytt\xC3\xB6.)\n\n");
+    // Written at the cursor of the DOS screen in its attribute; nothing else drawn.
+    EXPECT_EQ(GetCell(1, 4).glyph, 'O');
+    EXPECT_EQ(GetCell(1, 4).attr, 0x1E);
+    EXPECT_EQ(GetCell(1, 3).glyph, 'D');
+    EXPECT_EQ(PC.video.mode, 0x03);
+  }
+}
+
+TEST_F(ShellTest, ErrorBoxWaitsForANewClickAndRestoresTheDosScreen) {
+  DosScreen();
+  SavedConsole.cursorColumn = 5;
+  SavedConsole.cursorRow = 3;
+  SavedConsole.cursorShape = 0x0607;
+  SavedConsole.attr = 0x07;
+  ASSERT_TRUE(MouseReset());
+  InstallErrorExit();
+  PushScreen();  // the DOS screen
+  SetCell(1, 1, 'R', 0x70);
+  PushScreen();  // a pop-up's screen
+  PushScreen();
+  PC.keyBuffer = {'q', 27};  // typed before the failure: discarded
+  Press();                   // the click that caused the failure is still held
+  bool boxSeen = false;
+  Then([&] {
+    boxSeen = RowText(14, 11, 13) == "Ohjelmavirhe." && GetCell(11, 14).attr == 0x4E &&
+              GetCell(11, 15).attr == 0xCE && GetCell(9, 13).glyph == 0xDA && GetCell(72, 16).glyph == 0xD9;
+    Release();
+  });
+  bool stillUp = false;
+  Then([&] { stillUp = RowText(15, 11, 5) == "Paina"; });  // released: the box waits on
+  Then([] { Press(); });
+  Then([] { Release(); });
+  ErrorExit();
+  EXPECT_TRUE(boxSeen);
+  EXPECT_TRUE(stillUp);
+  EXPECT_EQ(PC.keyBuffer.size(), 0u);
+  EXPECT_EQ(GetCell(1, 3).glyph, 'D');  // the DOS screen, not the pop-up's
+  EXPECT_EQ(GetCell(1, 1).glyph, 'C');
+  EXPECT_EQ(PC.video.cursorColumn, 5);
+  EXPECT_EQ(PC.video.cursorRow, 3);
+  EXPECT_EQ(GetCursorShape(), 0x0607);
+  EXPECT_EQ(SavedScreens.NextScreenSlot, 1);
+}
+
+TEST_F(ShellTest, AKeyAlsoDismissesTheErrorBox) {
+  ASSERT_TRUE(MouseReset());
+  InstallErrorExit();
+  PushScreen();
+  Then([] { PC.keyBuffer.push_back('x'); });
+  ErrorExit();
+  EXPECT_TRUE(PC.keyBuffer.empty());
+  EXPECT_EQ(mem.steps.size(), 0u);
+}
+
+}  // namespace
