@@ -8,15 +8,16 @@ PREFIX ?= /usr/local
 
 # Debian packages the build and the tests need.
 PACKAGES := cmake g++ make pkg-config libsdl2-dev console-data libgtest-dev zlib1g-dev \
-            librsvg2-dev libcairo2-dev xvfb xdotool tmux imagemagick xauth
+            librsvg2-dev libcairo2-dev xvfb xdotool tmux imagemagick xauth \
+            desktop-file-utils man-db dpkg-dev
 # A command each package provides, to tell whether it is there.
 CHECKS := cmake:cmake g++:g++ pkg-config:pkg-config /usr/include/SDL2/SDL.h:libsdl2-dev \
           /usr/share/consolefonts/default8x16.psf.gz:console-data /usr/include/gtest/gtest.h:libgtest-dev \
           /usr/include/zlib.h:zlib1g-dev /usr/include/librsvg-2.0/librsvg/rsvg.h:librsvg2-dev \
           /usr/include/cairo/cairo.h:libcairo2-dev Xvfb:xvfb xdotool:xdotool tmux:tmux convert:imagemagick \
-          xauth:xauth
+          xauth:xauth desktop-file-validate:desktop-file-utils man:man-db dpkg-shlibdeps:dpkg-dev
 
-.PHONY: all deps build run test data clean
+.PHONY: all deps build run test data install uninstall package clean
 
 all: build
 
@@ -43,11 +44,29 @@ build: deps
 run: build
 	cd data && ../$(BUILD)/velmora
 
+# Every test, then the whole suite again under AddressSanitizer and
+# UndefinedBehaviorSanitizer (the tests of the real window and terminal, which
+# run third-party display code, are labelled e2e and run once).
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+	cmake -S . -B $(BUILD)-asan -DCMAKE_BUILD_TYPE=Debug -DVELMORA_SANITIZE=ON
+	cmake --build $(BUILD)-asan -j $(JOBS)
+	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	  ctest --test-dir $(BUILD)-asan --output-on-failure -j $(JOBS) -LE e2e
 
 data: build
 	tools/make-data.sh $(BUILD) data
+
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
+
+# Removes exactly what the last install wrote.
+uninstall:
+	@[ -f $(BUILD)/install_manifest.txt ] || { echo "nothing installed from $(BUILD)"; exit 1; }
+	xargs -d '\n' rm -f < $(BUILD)/install_manifest.txt
+
+package: build
+	cd $(BUILD) && cpack -G DEB
 
 clean:
 	rm -rf $(BUILD)

@@ -283,7 +283,7 @@ bool Machine::PresentIfChanged(bool waitForFrameBoundary) {
   if (waitForFrameBoundary) backend->WaitUntil(backend->NextFrameUs(NowUs()), false);
   Frame f = CurrentFrame();
   shownText_.assign(f.text, f.text + kTextBytes);
-  shownGraphics_.assign(f.graphics, f.graphics + kGraphicsBytes);
+  if (f.mode == 0x11) shownGraphics_.assign(f.graphics, f.graphics + kGraphicsBytes);
   if (f.loadedFont) shownFont_.assign(f.loadedFont, f.loadedFont + kFontBytes);
   shown_ = f;
   presentedAny_ = true;

@@ -25,7 +25,7 @@ size_t SequenceLength(std::string_view s, size_t i) {
 // One character of text. Codes below 20h are glyphs for the player, except
 // those the console or the file reader act on.
 char Character(std::string_view seq) {
-  bool ok = false;
+  bool ok = true;
   std::string b = Utf8ToCp437(seq, &ok);
   if (!ok || b.size() != 1) throw std::runtime_error("'" + std::string(seq) + "' has no CP437 code");
   unsigned char c = static_cast<unsigned char>(b[0]);
@@ -44,7 +44,7 @@ std::string FaceCodes(char face, std::string_view utf8) {
     if (n == 0) throw std::runtime_error("invalid UTF-8");
     std::string_view seq = utf8.substr(i, n);
     i += n;
-    bool ok = false;
+    bool ok = true;
     std::string b = Utf8ToCp437(seq, &ok);
     unsigned char c = ok && b.size() == 1 ? static_cast<unsigned char>(b[0]) : 0;
     int code = -1;

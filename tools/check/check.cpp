@@ -250,6 +250,14 @@ struct Checker {
   }
 
   void Run() {
+    Walk();
+    std::stable_sort(faults.begin(), faults.end(), [](const Fault& a, const Fault& b) {
+      return a.file != b.file ? a.file < b.file : a.line < b.line;
+    });
+    report.faults = faults;
+  }
+
+  void Walk() {
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
       if (!entry.is_regular_file()) continue;
@@ -296,10 +304,6 @@ struct Checker {
           break;
         }
     }
-    std::stable_sort(faults.begin(), faults.end(), [](const Fault& a, const Fault& b) {
-      return a.file != b.file ? a.file < b.file : a.line < b.line;
-    });
-    report.faults = faults;
   }
 };
 

@@ -22,7 +22,7 @@ int main(int argc, char** argv) {
   source << in.rdbuf();
   // The reader keeps page names of at most 8 CP437 characters.
   std::string name = std::filesystem::path(argv[2]).filename().string();
-  bool ok = false;
+  bool ok = true;
   std::string cpName = Utf8ToCp437(name, &ok);
   if (!ok || cpName.empty() || cpName.size() > 8) {
     std::cerr << argv[1] << ":1: page name '" << name << "' is not 1-8 CP437 characters\n";

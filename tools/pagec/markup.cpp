@@ -39,7 +39,7 @@ char ToCp437(std::string_view seq) {
     if (c == '\t') throw Error("tab character (use spaces)");
     throw Error("control character " + Describe(seq));
   }
-  bool ok = false;
+  bool ok = true;
   std::string b = Utf8ToCp437(seq, &ok);
   if (!ok || b.size() != 1) throw Error(Describe(seq) + " has no CP437 code");
   // CP437 codes below 20h are glyphs on screen, but in a data file they are

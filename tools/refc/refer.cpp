@@ -49,6 +49,7 @@ Result CompileRefer(const std::vector<Source>& sources) {
   for (const Source& src : sources) {
     int lineNo = 0;
     Entry* current = nullptr;
+    bool skipping = false;  // the text of a bad '@' line, already reported
     for (std::string_view line : markup::SplitLines(src.text)) {
       ++lineNo;
       if (!line.empty() && line[0] == '%') continue;
@@ -58,14 +59,16 @@ Result CompileRefer(const std::vector<Source>& sources) {
         if (n == 0) {
           r.errors.push_back({src.name, lineNo, "'" + std::string(line) + "' is not an entry number 1-99"});
           current = nullptr;
+          skipping = true;
           continue;
         }
+        skipping = false;
         entries.push_back({n, src.name, lineNo, {}, 0});
         current = &entries.back();
         continue;
       }
       if (!current) {
-        if (!line.empty()) r.errors.push_back({src.name, lineNo, "text before the first '@' entry"});
+        if (!line.empty() && !skipping) r.errors.push_back({src.name, lineNo, "text before the first '@' entry"});
         continue;
       }
       try {
@@ -73,7 +76,7 @@ Result CompileRefer(const std::vector<Source>& sources) {
         current->lines.push_back({out.bytes, lineNo});
       } catch (const markup::Error& e) {
         r.errors.push_back({src.name, lineNo, e.what()});
-        current->lines.push_back({"", lineNo});
+        current->lines.push_back({"?", lineNo});  // keeps the entry its height; nothing is written
       }
     }
   }

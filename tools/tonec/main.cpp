@@ -18,6 +18,8 @@ int main(int argc, char** argv) {
   std::stringstream source;
   source << in.rdbuf();
   tonec::Result r = tonec::CompileTune(source.str());
+  for (const tonec::Fault& f : r.warnings)
+    std::cerr << argv[1] << ":" << f.line << ": " << f.message << " (warning)\n";
   for (const tonec::Fault& f : r.errors) std::cerr << argv[1] << ":" << f.line << ": " << f.message << "\n";
   if (!r.errors.empty()) return 1;
   std::ofstream out(argv[2], std::ios::binary | std::ios::trunc);

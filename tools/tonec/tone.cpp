@@ -26,6 +26,7 @@ int NoteFrequency(std::string_view name) {
 Result CompileTune(std::string_view source) {
   Result r;
   int lineNo = 0;
+  int last = -1;  // the sounding frequency; a rest keeps it
   size_t start = 0;
   while (start <= source.size()) {
     size_t end = source.find('\n', start);
@@ -37,6 +38,7 @@ Result CompileTune(std::string_view source) {
     std::istringstream words{std::string(line)};
     std::string note, length;
     while (words >> note) {
+      if (note == "|") continue;  // a bar line, for the reader of the source
       if (!(words >> length)) {
         r.errors.push_back({lineNo, "note '" + note + "' has no length"});
         break;
@@ -44,14 +46,17 @@ Result CompileTune(std::string_view source) {
       int hz = NoteFrequency(note);
       if (hz < 0) {
         r.errors.push_back({lineNo, "'" + note + "' is not a note (C4, F#3, Bb5 or R)"});
-        continue;
+        break;  // the rest of the line would only repeat the fault
       }
       int steps = length.size() <= 3 ? 0 : -1;
       for (char c : length) steps = (steps >= 0 && c >= '0' && c <= '9') ? steps * 10 + (c - '0') : -1;
       if (steps <= 0) {
         r.errors.push_back({lineNo, "'" + length + "' is not a length in steps (1 or more)"});
-        continue;
+        break;
       }
+      if (hz != 0 && hz == last)
+        r.warnings.push_back({lineNo, note + " follows the same note: the player sounds both as one"});
+      if (hz != 0) last = hz;
       for (int k = 0; k < steps; ++k) {
         r.file += static_cast<char>(hz & 0xFF);
         r.file += static_cast<char>(hz >> 8);

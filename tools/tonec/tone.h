@@ -20,11 +20,12 @@ int NoteFrequency(std::string_view name);
 struct Result {
   std::string file;  // the tone file
   std::vector<Fault> errors;
+  std::vector<Fault> warnings;  // equal neighbouring notes, which merge
   int steps = 0;
 };
 
 // Source: pairs "NOTE LENGTH" separated by blanks, lengths in steps;
-// '%' starts a comment that runs to the line end.
+// '|' bar lines are skipped; '%' starts a comment that runs to the line end.
 Result CompileTune(std::string_view source);
 
 }  // namespace tonec

@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets with clang's libFuzzer under AddressSanitizer and
+# UndefinedBehaviorSanitizer and runs each from a seed corpus of the committed
+# corpus and the real data files.
+# Usage: tests/fuzz/run-fuzz.sh [SECONDS_PER_TARGET] [RUNS_PER_TARGET] [TARGET...]
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+seconds=${1:-900}
+runs=${2:-10000000}
+shift 2 || true
+targets=${*:-refer tones ansi font picture page}
+build=build-fuzz
+CC=clang CXX=clang++ cmake -S . -B $build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_FUZZ=ON -DVELMORA_SANITIZE=ON \
+  -DBUILD_TESTING=ON >/dev/null
+cmake --build $build -j "$(nproc)" --target $(for t in $targets; do printf 'fuzz-%s ' "$t"; done) >/dev/null
+jobs=$(( $(nproc) > 2 ? $(nproc) / 2 : 1 ))
+for t in $targets; do
+  work=$build/corpus/$t
+  mkdir -p "$work" $build/crashes/$t
+  cp tests/fuzz/corpus/$t/* "$work"/ 2>/dev/null || true
+  case $t in
+    page) for f in data/*; do case $(basename "$f") in refer|vlmr.fnt|kello|k*|VLMR.DOC|README) ;; *) cp "$f" "$work/" ;; esac; done 2>/dev/null || true ;;
+    refer) cp data/refer "$work/" 2>/dev/null || true ;;
+    font) cp data/vlmr.fnt "$work/" 2>/dev/null || true ;;
+  esac
+  echo "== $t"
+  # Each job runs its share of the executions; the log tells coverage and speed.
+  (cd $build/crashes/$t && ASAN_OPTIONS=detect_leaks=0 ../../fuzz-$t -jobs=$jobs -workers=$jobs \
+     -runs=$(( runs / jobs )) -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=20 ../../corpus/$t \
+     > ../../fuzz-$t.log 2>&1) || echo "$t: the fuzzer stopped with a finding, see $build/crashes/$t"
+  grep -h -E '^#[0-9]+.*(DONE|pulse)' $build/crashes/$t/fuzz-*.log 2>/dev/null | tail -n "$jobs" || true
+done

@@ -1,0 +1,113 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+
+#include "check.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Files = std::map<std::string, std::string>;
+
+// A small sound data directory: every map page, a further page, and one link of each kind.
+Files Sound() {
+  Files f;
+  for (const std::string& p : check::kMapPages) f[p] = "+++\r\nteksti\r\n";
+  f["vlmr"] =
+      "   1 1 3tmuu\r\n"
+      "   2 1 4gkuva\r\n"
+      "   3 1 3msoi\r\n"
+      "   4 1 4aanim\r\n"
+      "   5 1 3r7\r\n"
+      "+++\r\n"
+      "Muu sivu\r\n\x04Kuva\x02\r\nSoi\r\nAnim\r\n[7]\r\n";
+  f["muu"] = "+++\r\nx\r\n";
+  f["kello"] = std::string(38400, '\x55');
+  f["kuva"] = std::string(38400, '\0');
+  f["soi"] = std::string("\xB8\x01\x00\x00", 4);
+  f["anim"] = "\x1B[2J\x1B[5;5Hok\x1B[w\r\n\r\n";
+  f["refer"] = " 7 5 1\r\nhuom.\r\n 9 3 2\r\nab\r\n\r\n";
+  f["vlmr.fnt"] = std::string(4096, '\0');
+  return f;
+}
+
+check::Report Check(const Files& files) {
+  fs::path dir = fs::path(testing::TempDir()) / "velmora-check-fixture";
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  for (const auto& [name, bytes] : files) std::ofstream(dir / name, std::ios::binary) << bytes;
+  return check::CheckData(dir);
+}
+
+void AddLink(Files& f, const std::string& line) { f["vlmr"] = line + "\r\n" + f["vlmr"]; }
+
+TEST(DataCheck, SoundDirectoryPasses) {
+  check::Report r = Check(Sound());
+  for (const check::Fault& f : r.faults) ADD_FAILURE() << f.Text();
+  EXPECT_EQ(r.pages, 20);
+  EXPECT_EQ(r.links, 5);
+  EXPECT_EQ(r.notes, 2);
+  EXPECT_NE(r.Summary().find("no faults"), std::string::npos);
+}
+
+TEST(DataCheck, CatchesEachFaultClass) {
+  struct Case {
+    const char* what;
+    std::function<void(Files&)> breakIt;
+    const char* where;    // file:line
+    const char* message;  // part of the message
+  };
+  const Case cases[] = {
+      {"missing page", [](Files& f) { AddLink(f, "   1 1 1tpuuttuu"); }, "vlmr:1", "page 'puuttuu', which does not exist"},
+      {"missing picture", [](Files& f) { f.erase("kuva"); }, "vlmr:2", "picture 'kuva', which does not exist"},
+      {"missing tone file", [](Files& f) { f.erase("soi"); }, "vlmr:3", "tone file 'soi', which does not exist"},
+      {"missing animation", [](Files& f) { f.erase("anim"); }, "vlmr:4", "animation 'anim', which does not exist"},
+      {"link below the text", [](Files& f) { AddLink(f, "   6 1 1tmuu"); }, "vlmr:1", "link on line 6, outside the page's 5 text lines"},
+      {"link on line 0", [](Files& f) { AddLink(f, "1    1 1tmuu"); }, "vlmr:1", "link on line 0"},
+      {"link in column 80", [](Files& f) { AddLink(f, "   1 180tmuu"); }, "vlmr:1", "columns 1-80 are not within 1-79"},
+      {"link past its line", [](Files& f) { AddLink(f, "   1 5 9tmuu"); }, "vlmr:1", "pass the end of text line 1 (8 columns)"},
+      {"style codes take no column", [](Files& f) { AddLink(f, "   2 4 5tmuu"); }, "vlmr:1", "(4 columns)"},
+      {"unknown kind", [](Files& f) { AddLink(f, "   1 1 1xmuu"); }, "vlmr:1", "link kind 'x' is never activated"},
+      {"reference without entry", [](Files& f) { AddLink(f, "   1 1 1r8"); }, "vlmr:1", "reference 8 has no entry in refer"},
+      {"shadowed reference", [](Files& f) { f["refer"] = " 7 5 1\r\n 9 kpl\r\n 9 3 1\r\nab\r\n"; AddLink(f, "   1 1 1r9"); },
+       "vlmr:1", "reference 9 finds refer:2, a note line"},
+      {"entry too wide", [](Files& f) { f["refer"] = " 777 1\r\nhuom.\r\n"; }, "refer:1", "77 columns wide"},
+      {"entry too tall", [](Files& f) { f["refer"] = " 7 523\r\n";
+         for (int i = 0; i < 23; ++i) f["refer"] += "rivi\r\n"; }, "refer:1", "height 23"},
+      {"entry of no lines", [](Files& f) { f["refer"] = " 7 5 0\r\n"; }, "refer:1", "height 0"},
+      {"note line wider than its box", [](Files& f) { f["refer"] = " 7 3 1\r\nhuom.\r\n"; }, "refer:2", "5 columns wide"},
+      {"short picture", [](Files& f) { f["kuva"].pop_back(); }, "kuva:1", "picture is 38399 bytes"},
+      {"short title picture", [](Files& f) { f["kello"].resize(100); }, "kello:1", "picture is 100 bytes"},
+      {"odd tone file", [](Files& f) { f["soi"] += 'x'; }, "soi:1", "5 bytes, an odd size"},
+      {"sequence cut off", [](Files& f) { f["anim"] += "ok\x1B[5\r\n"; }, "anim:3", "cut off by the line end"},
+      {"final byte without command", [](Files& f) { f["anim"] = "\r\n\x1B[5;1x\r\n"; }, "anim:2", "names no command"},
+      {"short font", [](Files& f) { f["vlmr.fnt"].pop_back(); }, "vlmr.fnt:1", "font is 4095 bytes"},
+      {"no font", [](Files& f) { f.erase("vlmr.fnt"); }, "vlmr.fnt:1", "the font is missing"},
+      {"unreached page", [](Files& f) { f["irti"] = "+++\r\nx\r\n"; }, "irti:1", "no path of page links from vlmr"},
+      {"missing map page", [](Files& f) { f.erase("2elämä"); }, "2elämä:1", "map page is missing"},
+      {"page without separator", [](Files& f) { f["muu"] = "x\r\n"; }, "muu:1", "no '+++' line"},
+      {"text line the store cuts", [](Files& f) { f["muu"] = "+++\r\n" + std::string(81, 'x') + "\r\n"; }, "muu:2", "81 bytes"},
+  };
+  for (const Case& c : cases) {
+    Files files = Sound();
+    c.breakIt(files);
+    check::Report r = Check(files);
+    ASSERT_EQ(r.faults.size(), 1u) << c.what << ": " << (r.faults.empty() ? "none" : r.faults[0].Text());
+    std::string text = r.faults[0].Text();
+    EXPECT_EQ(text.rfind(std::string(c.where) + ": ", 0), 0u) << c.what << ": " << text;
+    EXPECT_NE(text.find(c.message), std::string::npos) << c.what << ": " << text;
+  }
+}
+
+TEST(DataCheck, ReadsLinesAsTheReaderDoes) {
+  using V = std::vector<std::string>;
+  EXPECT_EQ(check::ReadLines("a\r\nb\r\n"), (V{"a", "b"}));
+  EXPECT_EQ(check::ReadLines("a\nb\rc"), (V{"a\nb", "c"}));
+  EXPECT_EQ(check::ReadLines("a\r\n\x1A" "b\r\n"), (V{"a"}));
+  EXPECT_EQ(check::ReadLines("a\r\r\n"), (V{"a", ""}));
+}
+
+}  // namespace
