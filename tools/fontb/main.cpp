@@ -1,0 +1,54 @@
+// velmora-fontb [--preview FILE.ppm] SRC_DIR OUT_FILE
+// Builds the screen font from the *.glyphs sources in SRC_DIR. Nothing is
+// written unless every source is sound, so a bad edit never ships a half font.
+
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "fontsource.h"
+#include "platform/romfont.h"
+#include "preview.h"
+
+namespace {
+
+bool WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.close();
+  if (!out) {
+    std::cerr << path << ": cannot write\n";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  std::string preview;
+  if (args.size() >= 2 && args[0] == "--preview") {
+    preview = args[1];
+    args.erase(args.begin(), args.begin() + 2);
+  }
+  if (args.size() != 2) {
+    std::cerr << "usage: velmora-fontb [--preview FILE.ppm] SRC_DIR OUT_FILE\n";
+    return 2;
+  }
+
+  std::vector<fontb::SourceFile> files;
+  std::string error;
+  if (!fontb::ReadSourceDir(args[0], files, error)) {
+    std::cerr << error << "\n";
+    return 1;
+  }
+  fontb::BuildResult result = fontb::BuildFont(files, RomFont);
+  for (const auto& sourceError : result.errors) std::cerr << fontb::FormatError(sourceError) << "\n";
+  if (!result.Ok()) return 1;
+
+  if (!WriteFile(args[1], fontb::FontBytes(result.font))) return 1;
+  if (!preview.empty() && !WriteFile(preview, fontb::RenderPreview(result.font, RomFont))) return 1;
+  return 0;
+}
