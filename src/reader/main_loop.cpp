@@ -1,4 +1,153 @@
 #include "reader/main_loop.h"
 
-// Filled in with the reader.
-void RunReader() {}
+#include "display/font.h"
+#include "display/screen.h"
+#include "mouse/mouse.h"
+#include "pages/history.h"
+#include "pages/page_store.h"
+#include "pages/page_view.h"
+#include "reader/browse_menu.h"
+#include "reader/file_menu.h"
+#include "reader/links.h"
+#include "reader/menu_bar.h"
+#include "reader/thought_menu.h"
+
+uint8_t QuitFlag = 0;
+uint8_t RedrawFlag = 0;
+uint8_t LastKey = 0xFF;
+
+namespace {
+
+constexpr uint8_t kPageAttr = 0x70;
+
+bool LeftAt(int row, int column) {
+  return LeftButtonDown() && MouseRow() == row && MouseColumn() == column;
+}
+
+bool LeftOnTitle(MenuTitle title) {
+  if (!LeftButtonDown() || MouseRow() != 1) return false;
+  const int c = MouseColumn();
+  return c >= title.firstHot && c <= title.lastHot;
+}
+
+int16_t GreatestTopLine() {
+  return int16_t(ViewState.lineCount - 23);
+}
+
+void LineUp() {
+  if (ViewState.topLine <= 1) return;
+  --ViewState.topLine;
+  ScrollRectDown(1, 2, 79, 25, 1, kPageAttr);
+  WriteStyled(PageLine(ViewState.topLine), 1, 2);
+  UpdateScrollThumb();
+}
+
+void LineDown() {
+  if (ViewState.topLine >= GreatestTopLine()) return;
+  ++ViewState.topLine;
+  ScrollRectUp(1, 2, 79, 25, 1, kPageAttr);
+  WriteStyled(PageLine(int16_t(ViewState.topLine + 23)), 1, 25);
+  UpdateScrollThumb();
+}
+
+void DragThumb() {
+  MouseLimitArea(80, 3, 80, 24);
+  const int16_t startRow = ViewState.thumbRow;
+  while (LeftButtonDown()) {
+    const int row = MouseRow();
+    if (row != ViewState.thumbRow) {
+      SetCellGlyph(80, ViewState.thumbRow, 0x20);
+      ViewState.thumbRow = int16_t(row);
+      SetCellGlyph(80, ViewState.thumbRow, 0xFE);
+    }
+  }
+  HideMouse();
+  SetCellGlyph(80, ViewState.thumbRow, 0xFE);
+  ShowMouse();
+  if (ViewState.thumbRow != startRow) {
+    ViewState.topLine = TopLineForThumbRow(ViewState.thumbRow, ViewState.lineCount);
+    DrawPage();
+  }
+  MouseLimitArea(1, 1, 80, 25);
+}
+
+void PageDown() {
+  const int16_t next = int16_t(ViewState.topLine + 23);
+  ViewState.topLine = next < GreatestTopLine() ? next : GreatestTopLine();
+  DrawPage();
+  WaitLeftReleased();
+}
+
+void PageUp() {
+  const int16_t next = int16_t(ViewState.topLine - 23);
+  ViewState.topLine = next > 0 ? next : int16_t(1);
+  DrawPage();
+  WaitLeftReleased();
+}
+
+// The left-button tests of a pass, in their order; the first that holds acts.
+void LeftButtonTests() {
+  if (LeftAt(2, 80)) {
+    LineUp();
+  } else if (LeftAt(25, 80)) {
+    LineDown();
+  } else if (LeftOnTitle(kFileTitle)) {
+    FileMenu();
+    DrawPage();
+  } else if (LeftOnTitle(kBrowseTitle)) {
+    BrowseMenu();
+    DrawPage();
+  } else if (LeftOnTitle(kThoughtTitle)) {
+    ThoughtMenu();
+  } else if (LeftAt(ViewState.thumbRow, 80)) {
+    DragThumb();
+  } else if (LeftButtonDown() && MouseRow() > ViewState.thumbRow && MouseColumn() == 80 && MouseRow() < 25) {
+    PageDown();
+  } else if (LeftButtonDown() && MouseRow() < ViewState.thumbRow && MouseColumn() == 80 && MouseRow() > 2) {
+    PageUp();
+  } else if (MouseRow() != 1 && LeftButtonDown()) {
+    ScanLinks();
+  }
+}
+
+}  // namespace
+
+int16_t TopLineForThumbRow(int row, int lineCount) {
+  int top;
+  if (row == 3) {
+    top = 1;
+  } else {
+    // (row - 2) / 22 * (L - 23), rounded half up: floor((2 * x + 22) / 44).
+    const int twice = 2 * (row - 2) * (lineCount - 23) + 22;
+    top = twice >= 0 ? twice / 44 : -((-twice + 43) / 44);
+  }
+  if (top > lineCount - 23) top = lineCount - 23;
+  if (top < 1) top = 1;
+  return int16_t(top);
+}
+
+void ResetReaderState() {
+  QuitFlag = 0;
+  RedrawFlag = 0;
+  LastKey = 0xFF;
+  ResetBrowseMenu();
+}
+
+void RunReader() {
+  DrawPage();
+  for (;;) {
+    if (RedrawFlag) {
+      DrawPage();
+      RedrawFlag = 0;
+    }
+    if (RightButtonDown()) {
+      Back();
+      DrawPage();
+      while (RightButtonDown()) {
+      }
+    }
+    LeftButtonTests();
+    while (KeyWaiting()) LastKey = NextKey();
+    if (QuitFlag || LastKey == 27) return;
+  }
+}

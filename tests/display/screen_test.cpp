@@ -175,7 +175,9 @@ TEST_F(ScreenTest, ScrollRectangles) {
   for (uint8_t n : {0, 5, 30}) {
     SetCell(5, 10, 'q', 0x07);
     ScrollRectUp(1, 10, 79, 12, n, 0x17);
-    if (n != 5) EXPECT_EQ(GetCell(5, 10).attr, 0x17) << int(n);  // 0 or too many: all blank
+    if (n != 5) {
+      EXPECT_EQ(GetCell(5, 10).attr, 0x17) << int(n);  // 0 or too many: all blank
+    }
   }
   EXPECT_EQ(GetCell(80, 3).glyph, '|');
 }

@@ -4,6 +4,9 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <string>
+
+#include <unistd.h>
 
 #include "check.h"
 
@@ -35,7 +38,8 @@ Files Sound() {
 }
 
 check::Report Check(const Files& files) {
-  fs::path dir = fs::path(testing::TempDir()) / "velmora-check-fixture";
+  // Each test process has its own directory: CTest runs the cases in parallel.
+  fs::path dir = fs::path(testing::TempDir()) / ("velmora-check-fixture-" + std::to_string(::getpid()));
   fs::remove_all(dir);
   fs::create_directories(dir);
   for (const auto& [name, bytes] : files) std::ofstream(dir / name, std::ios::binary) << bytes;

@@ -1,0 +1,25 @@
+#include "pages/history.h"
+
+#include "pages/page_store.h"
+
+HistoryState History;
+
+void ResetHistory() {
+  History = HistoryState{};
+}
+
+void PushHistory(std::string_view name, int16_t topLine) {
+  name = name.substr(0, kPageNameLength);
+  if (History.index < kHistoryEntries) {
+    ++History.index;
+  } else {
+    for (int c = 1; c < kHistoryEntries; ++c) History.entries[c] = History.entries[c + 1];
+  }
+  History.Current() = HistoryEntry{std::string(name), topLine};
+}
+
+void Back() {
+  if (History.index > 1) --History.index;
+  LoadPage(History.Current().page);
+  ViewState.topLine = History.Current().topLine;
+}

@@ -1,0 +1,47 @@
+#include "reader/file_menu.h"
+
+#include "display/font.h"
+#include "display/screen.h"
+#include "mouse/mouse.h"
+#include "reader/main_loop.h"
+#include "reader/menu_bar.h"
+
+namespace {
+
+bool Within(int v, int low, int high) {
+  return v >= low && v <= high;
+}
+
+}  // namespace
+
+void FileMenu() {
+  HideMouse();
+  PushScreen();
+  MarkTitleCells(kFileTitle);
+  const WindowRect keptWindow = ConsoleWindow;
+  const uint8_t keptAttr = CurrentAttr;
+  const uint8_t keptColumn = CursorColumn(), keptRow = CursorRow();
+  CurrentStyle = 1;
+  DrawFrame(3, 2, 23, 4, 7, 1, 1);
+  MarkTitleEdges(kFileTitle);
+  ShowMouse();
+  CurrentAttr = 0x70;
+  WriteStyled("Lopeta             ", 4, 3);  // always shown chosen
+  WaitLeftReleased();
+
+  for (bool close = false; !close;) {
+    if (LeftButtonDown() && (!Within(MouseColumn(), 3, 23) || !Within(MouseRow(), 2, 4))) close = true;
+    if (LeftButtonDown() && Within(MouseColumn(), 4, 22) && MouseRow() == 3) {
+      QuitFlag = 1;
+      close = true;
+    }
+  }
+
+  ConsoleWindow = keptWindow;
+  CurrentAttr = keptAttr;
+  MoveCursor(keptColumn, keptRow);
+  HideMouse();
+  PopScreen();
+  ShowMouse();
+  WaitLeftReleased();
+}

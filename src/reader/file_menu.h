@@ -1,0 +1,4 @@
+#pragma once
+
+// "Tiedosto": its one item "Lopeta" sets QuitFlag. Modal; the caller redraws.
+void FileMenu();

@@ -1,0 +1,76 @@
+#include "reader/links.h"
+
+#include "display/font.h"
+#include "display/screen.h"
+#include "media/ansi.h"
+#include "media/picture.h"
+#include "media/reference.h"
+#include "media/tones.h"
+#include "mouse/mouse.h"
+#include "pages/history.h"
+#include "pages/page_view.h"
+#include "reader/menu_bar.h"
+
+namespace {
+
+void FollowPageLink(const PageLink& link) {
+  // Light grey on black while the new page is read; DrawPage replaces it.
+  const int row = MouseRow();
+  for (int c = link.firstColumn; c <= link.lastColumn; ++c)
+    if (c >= 1 && c <= 80) SetCellAttr(c, row, uint8_t((GetCell(c, row).attr & 0x0F) | 0x07));
+  History.Current().topLine = ViewState.topLine;
+  PushHistory(link.target, ViewState.topLine);
+  LoadPage(link.target);
+  DrawPage();
+  WaitLeftReleased();
+}
+
+void OpenPicture(const PageLink& link) {
+  HideMouse();
+  PushScreen();
+  ShowPicture(link.target);
+  LoadScreenFont();  // the mode change put the ROM font back
+  SetCursorShape(kHiddenCursor);
+  PopScreen();
+  ShowMouse();
+}
+
+void RunAnimation(const PageLink& link) {
+  WaitLeftReleased();
+  HideMouse();
+  const uint8_t keptAttr = CurrentAttr;
+  PushScreen();
+  PlayAnsi(link.target);
+  PopScreen();
+  ShowMouse();
+  CurrentAttr = keptAttr;
+}
+
+}  // namespace
+
+bool LinkHit(const PageLink& link, int column, int row, int topLine) {
+  return column >= link.firstColumn && column <= link.lastColumn && topLine + row - 2 == link.line;
+}
+
+void ScanLinks() {
+  const int n = ViewState.linkCount;
+  for (int k = 1; k <= n; ++k) {
+    const int column = MouseColumn();
+    const int row = MouseRow();
+    // A copy: a page link replaces the table while it is acted on.
+    const PageLink link = LinkTable[k];
+    if (!LinkHit(link, column, row, ViewState.topLine)) continue;
+    if (link.kind == "t") {
+      FollowPageLink(link);
+      return;  // the table and the top line now describe another page
+    }
+    if (link.kind == "g")
+      OpenPicture(link);
+    else if (link.kind == "r")
+      ShowReference(link.target);
+    else if (link.kind == "m")
+      PlayTones(link.target);
+    else if (link.kind == "a")
+      RunAnimation(link);
+  }
+}

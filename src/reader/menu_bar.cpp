@@ -1,0 +1,28 @@
+#include "reader/menu_bar.h"
+
+#include "display/screen.h"
+#include "mouse/mouse.h"
+
+void MarkTitleCells(MenuTitle title) {
+  for (int c = title.firstHot; c <= title.lastHot; ++c)
+    SetCellAttr(c, 1, uint8_t((GetCell(c, 1).attr & 0x0F) | 0x07));
+}
+
+void MarkTitleEdges(MenuTitle title) {
+  SetWindow(1, 1, 80, 25);
+  CurrentAttr = 0x18;
+  MoveCursor(uint8_t(title.firstHot - 1), 1);
+  PutChar(0xDE);
+  MoveCursor(uint8_t(title.lastHot + 1), 1);
+  PutChar(0xDF);
+}
+
+void WaitLeftReleased() {
+  while (LeftButtonDown()) {
+  }
+}
+
+void WaitLeftPressed() {
+  while (!LeftButtonDown()) {
+  }
+}

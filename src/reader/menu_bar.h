@@ -1,0 +1,21 @@
+#pragma once
+// The menu bar's titles and the way an open menu marks its title.
+
+#include <cstdint>
+
+struct MenuTitle {
+  uint8_t firstHot, lastHot;  // the icon and the word, row 1
+};
+constexpr MenuTitle kFileTitle{4, 14};
+constexpr MenuTitle kBrowseTitle{24, 31};
+constexpr MenuTitle kThoughtTitle{41, 49};
+
+// Light grey on black over the hot columns, keeping the font bit.
+void MarkTitleCells(MenuTitle title);
+// The custom end glyphs on the edge cells, through the whole-screen console
+// (leaves ConsoleWindow the whole screen and CurrentAttr 18h).
+void MarkTitleEdges(MenuTitle title);
+
+// Waits until the button is up.
+void WaitLeftReleased();
+void WaitLeftPressed();

@@ -1,0 +1,60 @@
+#include "reader/thought_menu.h"
+
+#include <random>
+#include <string>
+
+#include "display/screen.h"
+#include "mouse/mouse.h"
+#include "platform/machine.h"
+#include "reader/menu_bar.h"
+#include "reader/quotations.h"
+
+QuoteBoxRows QuoteBoxFor(int lineCount) {
+  return {12 - (lineCount + 1) / 2, 13 + lineCount / 2};
+}
+
+void ThoughtMenu() {
+  HideMouse();
+  PushScreen();
+  MarkTitleCells(kThoughtTitle);
+  MarkTitleEdges(kThoughtTitle);
+
+  // Seeded afresh at every call, so each opening is a new draw.
+  std::mt19937 random(PC.TimeOfDay());
+  PushScreen();  // holds the marked title
+  const Quotation& quote = QuotationTable[std::uniform_int_distribution<int>(0, 14)(random)];
+  const int n = quote.lineCount;
+  std::string target[7], shown[7];
+  for (int i = 0; i < n; ++i) target[i] = quote.lines[i];
+
+  WaitLeftReleased();
+  CurrentAttr = 0x70;
+  const QuoteBoxRows box = QuoteBoxFor(n);
+  DrawFrame(5, uint8_t(box.top), 75, uint8_t(box.bottom), 0, 7, 1);
+  SetWindow(6, uint8_t(box.top + 1), 74, uint8_t(box.bottom - 1));
+  ClearWindow();
+  for (int i = 0; i < n; ++i) shown[i] = std::string(target[i].size(), ' ');
+
+  std::uniform_int_distribution<int> letter(0, 38);
+  for (;;) {
+    // Only the characters that are still wrong are drawn again.
+    for (int i = 0; i < n; ++i)
+      for (size_t j = 0; j < target[i].size(); ++j)
+        if (shown[i][j] != target[i][j]) shown[i][j] = char(QuoteAlphabet[letter(random)]);
+    for (int i = 0; i < n; ++i) {
+      MoveCursor(1, uint8_t(i + 1));
+      PutText(shown[i]);
+    }
+    bool complete = true;
+    for (int i = 0; i < 7; ++i) complete = complete && shown[i] == target[i];
+    if (complete || LeftButtonDown()) break;
+  }
+
+  ShowMouse();
+  WaitLeftPressed();
+  HideMouse();
+  PopScreen();
+  PopScreen();
+  ShowMouse();
+  WaitLeftReleased();
+}

@@ -1,0 +1,11 @@
+#pragma once
+// "Ajatus": one of the quotations, picked at random and revealed by
+// cumulative selection.
+
+struct QuoteBoxRows {
+  int top, bottom;  // the frame's rows; the text is on the rows between
+};
+// The box for a quotation of n lines (1 to 7), centred on rows 12-13.
+QuoteBoxRows QuoteBoxFor(int lineCount);
+
+void ThoughtMenu();

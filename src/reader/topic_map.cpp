@@ -1,0 +1,137 @@
+#include "reader/topic_map.h"
+
+#include <iterator>
+
+#include "display/font.h"
+#include "display/screen.h"
+#include "mouse/mouse.h"
+#include "pages/history.h"
+#include "pages/page_store.h"
+#include "reader/main_loop.h"
+#include "reader/map_table.h"
+#include "reader/menu_bar.h"
+
+namespace {
+
+struct MapText {
+  uint8_t row, column;
+  const char* text;  // CP437: C4 -, B3 |, DA C0 C3 B4 C5 corners and tees, 84 a-umlaut
+};
+
+// In drawing order; later texts overwrite earlier ones.
+// clang-format off
+constexpr MapText kMapTexts[] = {
+    {5, 11, "\xDA\xC4   Prologi"},
+    {6, 41, "Kultt. ev."},
+    {7, 45, "\xB3"},
+    {8, 35, "\xDA\xC4" "Biologinen evoluutio"},
+    {9, 35, "\xB3         \xB3"},
+    {10, 35, "\xB3      Kem. ev."},
+    {11, 35, "\xB3"},
+    {12, 35, "\xB3"},
+    {13, 7, "tvk\xC4\xC5\xC4   B. evoluutioteoria\xC4\xB4"},
+    {14, 22, "\xB3  \xB3         \xB3"},
+    {15, 22, "E  T         \xB3                    \xDA\xC4Mutaatio"},
+    {16, 22, "l  o         \xB3                    \xC3\xC4Rekombinaatio"},
+    {17, 22, "\x84  d         \xB3                    \xC3\xC4Luonnonvalinta"},
+    {18, 22, "m            \xC0\xC4" "B. evoluutioteoria\xC4\xC5\xC4Olemassaolon t."},
+    {19, 22, "\x84                                 \xC3\xC4Kelpoisuus"},
+    {20, 56, "\xC3\xC4" "Adaptaatio"},
+    {21, 56, "\xC3\xC4Isolaatio"},
+    {22, 56, "\xC0\xC4Laji"},
+    {22, 11, "\xC3\xC4   Velmora"},
+    {23, 11, "\xC0\xC4   Epilogi"},
+};
+// clang-format on
+
+// The icons of the four books, from the loaded font.
+constexpr MapText kMapIcons[] = {
+    {5, 13, "\xD3\xD4"},
+    {13, 13, "\xD5\xD6"},
+    {22, 13, "\xD7\xD8"},
+    {23, 13, "\xD9\xDA"},
+};
+
+bool Within(int v, int low, int high) {
+  return v >= low && v <= high;
+}
+
+bool UnderPointer(const MapNode& node) {
+  const int c = MouseColumn(), r = MouseRow();
+  return Within(c, node.x1, node.x2) && Within(r, node.y1, node.y2);
+}
+
+void PaintSelectedNode(uint8_t colours) {
+  const int g = MapTable.currentGroup;
+  if (g < 1 || g > kMapGroups) return;
+  const int k = MapTable.selected[g];
+  if (k < 1 || k > MapTable.count[g]) return;
+  const MapNode& node = MapTable.nodes[g][k];
+  for (int r = node.y1; r <= node.y2; ++r)
+    for (int c = node.x1; c <= node.x2; ++c)
+      SetCellAttr(c, r, uint8_t((GetCell(c, r).attr & 0x08) | colours));
+}
+
+void OpenNode(const MapNode& node) {
+  History.Current().topLine = ViewState.topLine;
+  PushHistory(node.page, ViewState.topLine);
+  LoadPage(node.page);
+  RedrawFlag = 1;
+}
+
+}  // namespace
+
+void HighlightMapNode() {
+  PaintSelectedNode(0x17);
+}
+
+void UnhighlightMapNode() {
+  PaintSelectedNode(0x70);
+}
+
+void DrawTopicMap() {
+  CurrentStyle = 1;
+  CurrentAttr = 0x70;
+  WriteStyled(kMapTexts[0].text, kMapTexts[0].column, kMapTexts[0].row);
+  for (uint8_t row = 6; row <= 22; ++row) WriteStyled("\xB3", 11, row);
+  for (size_t i = 1; i < std::size(kMapTexts); ++i)
+    WriteStyled(kMapTexts[i].text, kMapTexts[i].column, kMapTexts[i].row);
+  CurrentAttr = 0x78;
+  for (const MapText& icon : kMapIcons) WriteStyled(icon.text, icon.column, icon.row);
+}
+
+void RunTopicMap() {
+  CurrentAttr = 0x70;
+  DrawFrame(5, 4, 74, 24, 0, 7, 1);
+  DrawTopicMap();
+  HighlightMapNode();
+
+  for (bool close = false; !close;) {
+    if (LeftButtonDown()) {
+      if (Within(MouseColumn(), 5, 74) && Within(MouseRow(), 4, 24)) {
+        // Every node is tested, each against the pointer of that moment.
+        for (int g = 1; g <= kMapGroups; ++g) {
+          for (int k = 1; k <= MapTable.count[g]; ++k) {
+            const MapNode node = MapTable.nodes[g][k];
+            if (!UnderPointer(node)) continue;
+            HideMouse();
+            UnhighlightMapNode();
+            if (g == MapTable.currentGroup && k == MapTable.selected[g]) {
+              OpenNode(node);
+              close = true;
+            } else {
+              MapTable.currentGroup = uint8_t(g);
+              MapTable.selected[g] = uint8_t(k);
+              HighlightMapNode();
+            }
+            ShowMouse();
+          }
+        }
+        WaitLeftReleased();
+      } else {
+        close = true;
+      }
+    }
+    if (RightButtonDown()) close = true;
+  }
+}
