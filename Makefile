@@ -17,7 +17,7 @@ CHECKS := cmake:cmake g++:g++ pkg-config:pkg-config /usr/include/SDL2/SDL.h:libs
           /usr/include/cairo/cairo.h:libcairo2-dev Xvfb:xvfb xdotool:xdotool tmux:tmux convert:imagemagick \
           xauth:xauth desktop-file-validate:desktop-file-utils man:man-db dpkg-shlibdeps:dpkg-dev
 
-.PHONY: all deps build run test data install uninstall package clean
+.PHONY: all deps build run test data install uninstall package screenshots clean
 
 all: build
 
@@ -67,6 +67,10 @@ uninstall:
 
 package: build
 	cd $(BUILD) && cpack -G DEB
+
+# The README's screenshots, from the scripted states in docs/screenshots.
+screenshots: build
+	docs/screenshots/make.sh $(BUILD)
 
 clean:
 	rm -rf $(BUILD)

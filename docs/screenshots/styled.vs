@@ -1,0 +1,7 @@
+# A page with headings, emphasis and formulas: Mendel, opened from the contents page.
+click 40 12
+click 40 12
+click 80 20
+click 8 13
+move 78 4
+png ../docs/styled.png

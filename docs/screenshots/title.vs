@@ -1,0 +1,2 @@
+# The title box over the DOS screen.
+png ../docs/title.png
