@@ -47,18 +47,23 @@ void Machine::SetCursorPosition(int column, int row) {
   video.cursorRow = Clamp(row, 1, 25);
 }
 
-void Machine::ScrollUp(int left, int top, int right, int bottom, int n, uint8_t attr) {
+// Moves the rows of a rectangle n rows up (dir = 1) or down (dir = -1); the
+// rows left free become blanks in attr. n = 0, or n at least the height,
+// blanks the whole rectangle.
+void Machine::ScrollRect(int left, int top, int right, int bottom, int n, uint8_t attr, int dir) {
   left = Clamp(left, 1, 80), right = Clamp(right, 1, 80);
   top = Clamp(top, 1, 25), bottom = Clamp(bottom, 1, 25);
   if (left > right || top > bottom) return;
   int height = bottom - top + 1;
   if (n <= 0 || n >= height) n = height;
   uint8_t* t = video.text.get();
-  for (int row = top; row <= bottom; ++row) {
+  for (int i = 0; i < height; ++i) {
+    int row = dir > 0 ? top + i : bottom - i;  // fill in the direction of the move
+    int from = row + dir * n;
     for (int col = left; col <= right; ++col) {
       int dst = ((row - 1) * 80 + (col - 1)) * 2;
-      if (row + n <= bottom) {
-        int src = ((row + n - 1) * 80 + (col - 1)) * 2;
+      if (from >= top && from <= bottom) {
+        int src = ((from - 1) * 80 + (col - 1)) * 2;
         t[dst] = t[src];
         t[dst + 1] = t[src + 1];
       } else {
@@ -69,26 +74,12 @@ void Machine::ScrollUp(int left, int top, int right, int bottom, int n, uint8_t 
   }
 }
 
+void Machine::ScrollUp(int left, int top, int right, int bottom, int n, uint8_t attr) {
+  ScrollRect(left, top, right, bottom, n, attr, 1);
+}
+
 void Machine::ScrollDown(int left, int top, int right, int bottom, int n, uint8_t attr) {
-  left = Clamp(left, 1, 80), right = Clamp(right, 1, 80);
-  top = Clamp(top, 1, 25), bottom = Clamp(bottom, 1, 25);
-  if (left > right || top > bottom) return;
-  int height = bottom - top + 1;
-  if (n <= 0 || n >= height) n = height;
-  uint8_t* t = video.text.get();
-  for (int row = bottom; row >= top; --row) {
-    for (int col = left; col <= right; ++col) {
-      int dst = ((row - 1) * 80 + (col - 1)) * 2;
-      if (row - n >= top) {
-        int src = ((row - n - 1) * 80 + (col - 1)) * 2;
-        t[dst] = t[src];
-        t[dst + 1] = t[src + 1];
-      } else {
-        t[dst] = 0x20;
-        t[dst + 1] = attr;
-      }
-    }
-  }
+  ScrollRect(left, top, right, bottom, n, attr, -1);
 }
 
 void Machine::LoadUserFont(const uint8_t* glyphs, int count, int first, int bytesPerGlyph, int block) {
@@ -96,6 +87,7 @@ void Machine::LoadUserFont(const uint8_t* glyphs, int count, int first, int byte
   for (int g = 0; g < count && first + g < 256; ++g)
     std::memcpy(&video.loadedFont[(first + g) * 16], glyphs + g * 16, 16);
   video.fontLoaded = true;
+  ++fontGeneration_;
 }
 
 void Machine::SetPaletteRegister(uint8_t reg, uint8_t value) {
@@ -224,6 +216,7 @@ void Machine::WaitMs(uint32_t ms) {
   }
   backend->WaitUntil(deadline, false);
   lastWaitDeadlineUs_ = deadline;
+  idlePolls_ = 0;  // time has passed: the polls after a wait are not idle ones
 }
 
 // ---------------------------------------------------------------- pacing
@@ -259,23 +252,23 @@ Frame Machine::CurrentFrame() {
 
 bool Machine::FrameChanged() {
   if (!presentedAny_) return true;
-  Frame f = CurrentFrame();
-  if (f.mode != shown_.mode || f.planeEnable != shown_.planeEnable ||
-      f.blockSpecifier != shown_.blockSpecifier || f.blinkOn != shown_.blinkOn ||
-      f.pointerVisible != shown_.pointerVisible || (f.loadedFont != nullptr) != (shown_.loadedFont != nullptr))
+  const Frame& s = shown_;
+  bool pointerVisible = PointerVisible() && video.mode == 0x03;
+  if (video.mode != s.mode || video.planeEnable != s.planeEnable || video.blockSpecifier != s.blockSpecifier ||
+      pointerVisible != s.pointerVisible || video.fontLoaded != (s.loadedFont != nullptr) ||
+      (video.fontLoaded && fontGeneration_ != shownFontGeneration_))
     return true;
-  if (f.pointerVisible && (f.pointerColumn != shown_.pointerColumn || f.pointerRow != shown_.pointerRow))
-    return true;
-  if (f.mode == 0x11) return std::memcmp(f.graphics, shownGraphics_.data(), kGraphicsBytes) != 0;
-  bool cursorShown = (f.cursorShape >> 8) <= 15;
-  bool wasShown = (shown_.cursorShape >> 8) <= 15;
+  if (pointerVisible && (mouse.x / 8 + 1 != s.pointerColumn || mouse.y / 8 + 1 != s.pointerRow)) return true;
+  if (video.mode == 0x11) return std::memcmp(video.graphics.get(), shownGraphics_.data(), kGraphicsBytes) != 0;
+  bool cursorShown = (video.cursorShape >> 8) <= 15;
+  bool wasShown = (s.cursorShape >> 8) <= 15;
   if (cursorShown != wasShown) return true;
-  if (cursorShown && (f.cursorShape != shown_.cursorShape || f.cursorColumn != shown_.cursorColumn ||
-                      f.cursorRow != shown_.cursorRow))
+  if (cursorShown && (video.cursorShape != s.cursorShape || video.cursorColumn != s.cursorColumn ||
+                      video.cursorRow != s.cursorRow))
     return true;
-  if (std::memcmp(f.text, shownText_.data(), kTextBytes) != 0) return true;
-  if (f.loadedFont && std::memcmp(f.loadedFont, shownFont_.data(), kFontBytes) != 0) return true;
-  return false;
+  if (std::memcmp(video.text.get(), shownText_.data(), kTextBytes) != 0) return true;
+  // The same cells as shown: only the blink phase can have changed.
+  return shownBlinks_ && BlinkOn() != s.blinkOn;
 }
 
 bool Machine::PresentIfChanged(bool waitForFrameBoundary) {
@@ -284,7 +277,8 @@ bool Machine::PresentIfChanged(bool waitForFrameBoundary) {
   Frame f = CurrentFrame();
   shownText_.assign(f.text, f.text + kTextBytes);
   if (f.mode == 0x11) shownGraphics_.assign(f.graphics, f.graphics + kGraphicsBytes);
-  if (f.loadedFont) shownFont_.assign(f.loadedFont, f.loadedFont + kFontBytes);
+  shownFontGeneration_ = fontGeneration_;
+  shownBlinks_ = AnythingBlinks();
   shown_ = f;
   presentedAny_ = true;
   ++frameCount;
@@ -348,6 +342,6 @@ void Machine::Poll() {
   if (++idlePolls_ < kIdlePolls) return;
   idlePolls_ = 0;
   uint64_t deadline = pendingInputDueUs_;
-  if (AnythingBlinks()) deadline = std::min(deadline, NextBlinkUs());
+  if (shownBlinks_) deadline = std::min(deadline, NextBlinkUs());
   backend->WaitUntil(deadline, true);
 }

@@ -155,12 +155,16 @@ struct Machine {
   uint64_t frameCount = 0;
 
   // Tuning of the pacing rule.
-  static constexpr int kIdlePolls = 64;
+  // More than the polls of the longest pass of any loop (the link scan reads
+  // the pointer twice per link, up to 100 links), or a held button would block
+  // half-way through a pass that spinning would have finished.
+  static constexpr int kIdlePolls = 256;
   static constexpr uint64_t kBlinkPhaseUs = 228571;  // 16 frames of 70 Hz
   static constexpr uint64_t kMinButtonHoldUs = 30000; // every button state lasts a while
 
  private:
   bool ApplyInput();
+  void ScrollRect(int left, int top, int right, int bottom, int n, uint8_t attr, int dir);
   bool AnythingBlinks() const;
   bool BlinkOn();
   uint64_t NextBlinkUs();
@@ -171,7 +175,9 @@ struct Machine {
   uint64_t lastWaitDeadlineUs_ = 0;
   // What was presented last.
   bool presentedAny_ = false;
-  std::vector<uint8_t> shownText_, shownGraphics_, shownFont_;
+  std::vector<uint8_t> shownText_, shownGraphics_;
+  uint64_t fontGeneration_ = 0, shownFontGeneration_ = 0;
+  bool shownBlinks_ = false;
   Frame shown_;
 };
 

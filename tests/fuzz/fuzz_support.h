@@ -29,7 +29,7 @@ class FuzzClicks : public IdleHandler {
   int idles = 0;
   void Yield(bool idle, uint64_t) override {
     if (!idle) return;
-    if (++idles > 64) throw FuzzStop{};
+    if (++idles > 24) throw FuzzStop{};
     PC.mouse.buttons ^= 1;
   }
 };

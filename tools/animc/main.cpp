@@ -1,8 +1,7 @@
 // velmora-animc SOURCE.anim OUTPUT: compiles an animation source into an animation file.
-#include <fstream>
 #include <iostream>
-#include <sstream>
 
+#include "common/toolio.h"
 #include "anim.h"
 
 int main(int argc, char** argv) {
@@ -10,21 +9,10 @@ int main(int argc, char** argv) {
     std::cerr << "usage: velmora-animc SOURCE.anim OUTPUT\n";
     return 2;
   }
-  std::ifstream in(argv[1], std::ios::binary);
-  if (!in) {
-    std::cerr << argv[1] << ": cannot open\n";
-    return 2;
-  }
-  std::stringstream source;
-  source << in.rdbuf();
-  animc::Result r = animc::CompileAnimation(source.str());
+  std::string source;
+  if (!toolio::ReadFile(argv[1], source)) return 2;
+  animc::Result r = animc::CompileAnimation(source);
   for (const animc::Fault& f : r.errors) std::cerr << argv[1] << ":" << f.line << ": " << f.message << "\n";
   if (!r.errors.empty()) return 1;
-  std::ofstream out(argv[2], std::ios::binary | std::ios::trunc);
-  out << r.file;
-  if (!out.flush()) {
-    std::cerr << argv[2] << ": cannot write\n";
-    return 2;
-  }
-  return 0;
+  return toolio::WriteFile(argv[2], r.file) ? 0 : 2;
 }

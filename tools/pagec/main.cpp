@@ -1,10 +1,9 @@
 // velmora-pagec SOURCE.vp OUTPUT: compiles one page source into a page file.
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <sstream>
 
+#include "common/toolio.h"
 #include "page.h"
 #include "platform/cp437.h"
 
@@ -13,13 +12,8 @@ int main(int argc, char** argv) {
     std::cerr << "usage: velmora-pagec SOURCE.vp OUTPUT\n";
     return 2;
   }
-  std::ifstream in(argv[1], std::ios::binary);
-  if (!in) {
-    std::cerr << argv[1] << ": cannot open\n";
-    return 2;
-  }
-  std::stringstream source;
-  source << in.rdbuf();
+  std::string source;
+  if (!toolio::ReadFile(argv[1], source)) return 2;
   // The reader keeps page names of at most 8 CP437 characters.
   std::string name = std::filesystem::path(argv[2]).filename().string();
   bool ok = true;
@@ -28,14 +22,8 @@ int main(int argc, char** argv) {
     std::cerr << argv[1] << ":1: page name '" << name << "' is not 1-8 CP437 characters\n";
     return 1;
   }
-  pagec::Result r = pagec::CompilePage(source.str());
+  pagec::Result r = pagec::CompilePage(source);
   for (const markup::Diagnostic& d : r.errors) std::cerr << markup::Format(argv[1], d) << "\n";
   if (!r.errors.empty()) return 1;
-  std::ofstream out(argv[2], std::ios::binary | std::ios::trunc);
-  out << r.file;
-  if (!out.flush()) {
-    std::cerr << argv[2] << ": cannot write\n";
-    return 2;
-  }
-  return 0;
+  return toolio::WriteFile(argv[2], r.file) ? 0 : 2;
 }

@@ -1,8 +1,7 @@
 // velmora-tonec SOURCE.tune OUTPUT: compiles a melody into a tone file.
-#include <fstream>
 #include <iostream>
-#include <sstream>
 
+#include "common/toolio.h"
 #include "tone.h"
 
 int main(int argc, char** argv) {
@@ -10,23 +9,12 @@ int main(int argc, char** argv) {
     std::cerr << "usage: velmora-tonec SOURCE.tune OUTPUT\n";
     return 2;
   }
-  std::ifstream in(argv[1], std::ios::binary);
-  if (!in) {
-    std::cerr << argv[1] << ": cannot open\n";
-    return 2;
-  }
-  std::stringstream source;
-  source << in.rdbuf();
-  tonec::Result r = tonec::CompileTune(source.str());
+  std::string source;
+  if (!toolio::ReadFile(argv[1], source)) return 2;
+  tonec::Result r = tonec::CompileTune(source);
   for (const tonec::Fault& f : r.warnings)
     std::cerr << argv[1] << ":" << f.line << ": " << f.message << " (warning)\n";
   for (const tonec::Fault& f : r.errors) std::cerr << argv[1] << ":" << f.line << ": " << f.message << "\n";
   if (!r.errors.empty()) return 1;
-  std::ofstream out(argv[2], std::ios::binary | std::ios::trunc);
-  out << r.file;
-  if (!out.flush()) {
-    std::cerr << argv[2] << ": cannot write\n";
-    return 2;
-  }
-  return 0;
+  return toolio::WriteFile(argv[2], r.file) ? 0 : 2;
 }
