@@ -214,7 +214,16 @@ void Machine::WaitMs(uint32_t ms) {
     backend->WaitUntil(boundary, false);
     PresentIfChanged(false);
   }
-  backend->WaitUntil(deadline, false);
+  // In slices, so that a close request ends even a pause of a minute at once.
+  constexpr uint64_t kCloseCheckUs = 100000;
+  for (uint64_t t = NowUs(); t < deadline; t = NowUs()) {
+    backend->WaitUntil(std::min(deadline, t + kCloseCheckUs), false);
+    for (const InputEvent& e : input)
+      if (e.kind == InputEvent::Close) {
+        input.clear();
+        throw EndRequest{};
+      }
+  }
   lastWaitDeadlineUs_ = deadline;
   idlePolls_ = 0;  // time has passed: the polls after a wait are not idle ones
 }

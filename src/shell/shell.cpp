@@ -101,6 +101,7 @@ int Main() {
     return Failed(e.code);
   } catch (const EndRequest&) {
     // Closed by the user or asked to terminate: a clean end from any state.
+    ToneOff();  // a close in the middle of a tune leaves no tone sounding
     if (ErrorExitInstalled) {
       SavedScreens.NextScreenSlot = 2;
       Shutdown();

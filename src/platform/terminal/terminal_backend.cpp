@@ -1,4 +1,565 @@
-#include "platform/backends.h"
+// The reader in a terminal: the alternate screen in raw mode, the mouse by the
+// terminal's reporting, the screen sent as changed cells.
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <time.h>
+#include <unistd.h>
 
-// The terminal comes with its own back end.
-std::unique_ptr<Backend> OpenTerminalBackend() { return nullptr; }
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/backends.h"
+#include "platform/terminal/cells.h"
+#include "platform/terminal/encoder.h"
+#include "platform/terminal/input.h"
+#include "platform/terminal/picture.h"
+#include "platform/terminal/probe.h"
+#include "platform/terminal/signals.h"
+#include "platform/window/sdl_speaker.h"
+
+namespace term {
+
+namespace {
+
+constexpr char kNotice[] = "Suurenna p\u00e4\u00e4te v\u00e4hint\u00e4\u00e4n 80 x 25 merkin kokoiseksi.";
+constexpr uint64_t kQueryTimeoutUs = 400000;
+constexpr uint64_t kDrainTimeoutUs = 200000;
+constexpr uint64_t kFrameUs = 1000000 / 60;
+// Waits shorter than this sleep on the clock itself, exactly.
+constexpr uint64_t kFineSleepUs = 200;
+
+constexpr char kMouseOn[] = "\x1b[?1000h\x1b[?1002h\x1b[?1003h\x1b[?1006h";
+constexpr char kMouseOff[] = "\x1b[?1006l\x1b[?1003l\x1b[?1002l\x1b[?1000l";
+
+uint64_t MonotonicUs() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return uint64_t(ts.tv_sec) * 1000000 + uint64_t(ts.tv_nsec) / 1000;
+}
+
+timespec Relative(uint64_t us) { return timespec{time_t(us / 1000000), long(us % 1000000) * 1000}; }
+
+bool EnvIs(const char* name, std::initializer_list<const char*> values) {
+  const char* v = std::getenv(name);
+  if (!v) return false;
+  for (const char* x : values)
+    if (std::strcmp(v, x) == 0) return true;
+  return false;
+}
+
+// The notice's words in lines that fit the width.
+std::vector<std::string> Wrap(const std::string& text, int width) {
+  std::vector<std::string> lines;
+  std::string line;
+  size_t lineChars = 0, i = 0;
+  auto chars = [](const std::string& s) {
+    size_t n = 0;
+    for (unsigned char c : s) n += (c & 0xC0) != 0x80;
+    return n;
+  };
+  while (i < text.size()) {
+    size_t sp = text.find(' ', i);
+    std::string word = text.substr(i, sp == std::string::npos ? std::string::npos : sp - i);
+    i = sp == std::string::npos ? text.size() : sp + 1;
+    size_t wc = chars(word);
+    if (lineChars > 0 && lineChars + 1 + wc > size_t(width)) {
+      lines.push_back(line);
+      line.clear(), lineChars = 0;
+    }
+    if (lineChars > 0) line += ' ', ++lineChars;
+    line += word, lineChars += wc;
+  }
+  if (!line.empty()) lines.push_back(line);
+  return lines;
+}
+
+class TerminalBackend final : public Backend {
+ public:
+  TerminalBackend(int in, int out, const termios& saved) : in_(in), out_(out), saved_(saved) {
+    const char* termName = std::getenv("TERM");
+    display_ = CanShowScreen(termName, LookUpTerminfo(termName ? termName : ""));
+    virtualConsole_ = IsVirtualConsole(in_);
+    pointer_ = !virtualConsole_ || GpmRunning();
+    enc_.options.truecolor = EnvIs("COLORTERM", {"truecolor", "24bit"});
+    // GNU screen erases with the default colour unless told otherwise.
+    enc_.options.bce = !(std::getenv("STY") && !std::getenv("TMUX"));
+  }
+
+  ~TerminalBackend() override {
+    sound_.reset();
+    if (!active_) return;
+    closing_ = true;
+    if (!outputDead_) {
+      // The console has no alternate screen to leave: clear what we drew.
+      if (virtualConsole_) Write("\x1b[m\x1b[H\x1b[2J");
+      Write(ResetBytes());
+      // Mouse reports already on their way would reach the shell: the answer
+      // to one more query tells that they have all arrived.
+      if (answered_) {
+        Write("\x1b[c");
+        answered_ = false;
+        uint64_t until = MonotonicUs() + kDrainTimeoutUs;
+        while (!answered_ && !outputDead_) {
+          uint64_t now = MonotonicUs();
+          if (now >= until) break;
+          timespec ts = Relative(until - now);
+          Pump(&ts, true);
+        }
+      }
+    }
+    tcsetattr(in_, TCSANOW, &saved_);
+    ClearRestore();
+    if (int sig = EndSignal()) EndBySignal(sig);
+  }
+
+  bool DisplayPresent() override { return display_; }
+  bool PointerPresent() override { return pointer_; }
+  uint64_t NowUs() override { return MonotonicUs(); }
+  uint32_t TimeOfDay() override {
+    time_t t = time(nullptr);
+    tm local{};
+    localtime_r(&t, &local);
+    return uint32_t((local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec) * 100);
+  }
+
+  // A terminal has no vertical retrace to keep to: a frame goes out at once,
+  // but no sooner than a 60 Hz frame after the one before it.
+  uint64_t NextFrameUs(uint64_t nowUs) override { return std::max(nowUs, lastPresentUs_ + kFrameUs); }
+
+  void Present(const Frame& f) override {
+    Activate();
+    lastPresentUs_ = MonotonicUs();
+    CopyFrame(f);
+    if (outputDead_) return;
+    while (tooSmall_ && !closeRequested_) {
+      ShowNotice();
+      Pump(nullptr);
+    }
+    if (!tooSmall_) Render();
+  }
+
+  void WaitUntil(uint64_t deadlineUs, bool wakeOnInput) override {
+    Activate();
+    const timespec zero{0, 0};
+    for (;;) {
+      bool posted = Pump(&zero);
+      if (TakeClose() || (posted && wakeOnInput)) return;
+      if (tooSmall_ && !closeRequested_ && !outputDead_) {
+        ShowNotice();
+        Pump(nullptr);
+        continue;
+      }
+      uint64_t now = MonotonicUs();
+      if (now >= deadlineUs) return;
+      uint64_t until = std::min(deadlineUs, dec_.FlushDeadline());
+      if (until <= now) continue;  // Pump flushes the lone ESC
+      uint64_t left = until - now;
+      if (until == kNoDeadline && inputGone_) return;  // no input will ever wake it
+      if (until == kNoDeadline || left > kFineSleepUs) {
+        // The poll's timer is late by its slack at most (tens of
+        // microseconds), never early: one wake-up per wait.
+        timespec ts = Relative(left);
+        posted = Pump(until == kNoDeadline ? nullptr : &ts);
+        if (TakeClose() || (posted && wakeOnInput)) return;
+      } else {
+        timespec abs{time_t(until / 1000000), long(until % 1000000) * 1000};
+        while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &abs, nullptr) == EINTR) {
+        }
+      }
+    }
+  }
+
+  void Speaker(uint32_t divisor) override {
+    if (divisor != 0) OpenSound();
+    if (sound_) sound_->Set(divisor);
+  }
+
+  void Beep() override {
+    OpenSound();
+    if (sound_) sound_->Beep();
+    else if (!outputDead_) Write("\a");
+  }
+
+ private:
+  // The speaker's device opens (on a thread of its own) at the first sound.
+  void OpenSound() {
+    if (soundTried_) return;
+    soundTried_ = true;
+    if (SoundReachable()) sound_ = std::make_unique<SdlSpeaker>();
+  }
+
+  std::string ResetBytes() const {
+    std::string r;
+    if (sync_) r += "\x1b[?2026l";
+    r += kMouseOff;
+    r += "\x1b[m\x1b[r\x1b[?25h\x1b[?1049l";
+    return r;
+  }
+
+  void Activate() {
+    if (active_) return;
+    active_ = true;
+    pipe_ = InstallSignalHandlers();
+    UpdateSize();
+    SetRestore(in_, out_, saved_, ResetBytes());
+    EnterModes();
+    // The queries, the primary device attributes last: every terminal answers
+    // that, so its answer says the others will not come.
+    std::string q;
+    if (!virtualConsole_) {
+      q += "\x1b[?2026$p";
+      if (!enc_.options.truecolor) q += "\x1b[48;2;1;2;3m\x1bP$qm\x1b\\\x1b[m";
+      q += "\x1b[>q\x1b[16t";
+    }
+    q += "\x1b[c";
+    Write(q);
+    uint64_t until = MonotonicUs() + kQueryTimeoutUs;
+    while (!answered_ && !closeRequested_ && !outputDead_) {
+      uint64_t now = MonotonicUs();
+      if (now >= until) break;
+      timespec ts = Relative(until - now);
+      Pump(&ts);
+    }
+    SetRestore(in_, out_, saved_, ResetBytes());
+  }
+
+  void EnterModes() {
+    termios raw = saved_;
+    raw.c_iflag &= ~tcflag_t(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF);
+    raw.c_oflag &= ~tcflag_t(OPOST);
+    raw.c_lflag &= ~tcflag_t(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+    raw.c_cflag &= ~tcflag_t(CSIZE | PARENB);
+    raw.c_cflag |= CS8;
+    raw.c_cc[VMIN] = 0;
+    raw.c_cc[VTIME] = 0;
+    tcsetattr(in_, TCSANOW, &raw);
+    Write(std::string("\x1b[?1049h\x1b[?25l") + kMouseOn);
+    enc_.Invalidate();
+    enc_.ForgetPen();
+    enc_.AssumeCursorHidden();
+    sixelShown_ = false;
+  }
+
+  void CopyFrame(const Frame& f) {
+    frame_ = f;
+    text_.assign(f.text, f.text + kTextBytes);
+    graphics_.assign(f.graphics, f.graphics + kGraphicsBytes);
+    if (f.loadedFont) font_.assign(f.loadedFont, f.loadedFont + kFontBytes);
+    frame_.text = text_.data();
+    frame_.graphics = graphics_.data();
+    frame_.loadedFont = f.loadedFont ? font_.data() : nullptr;
+    haveFrame_ = true;
+  }
+
+  // Returns whether it posted input (when the size became usable, held keys).
+  bool UpdateSize() {
+    winsize ws{};
+    int cols = 80, rows = 25;
+    if (ioctl(out_, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0) {
+      cols = ws.ws_col, rows = ws.ws_row;
+      pixW_ = ws.ws_xpixel, pixH_ = ws.ws_ypixel;
+    }
+    bool wasSmall = tooSmall_;
+    if (cols != cols_ || rows != rows_) {
+      cols_ = cols, rows_ = rows;
+      enc_.Invalidate();
+      sixelShown_ = false;
+    }
+    tooSmall_ = cols_ < 80 || rows_ < 25;
+    offX_ = std::max(0, (cols_ - 80) / 2);
+    offY_ = std::max(0, (rows_ - 25) / 2);
+    bool posted = false;
+    if (wasSmall && !tooSmall_) {
+      for (uint16_t key : heldKeys_) PC.PostInput({InputEvent::Key, 0, 0, 0, key});
+      posted = !heldKeys_.empty();
+      heldKeys_.clear();
+      if (dec_.Buttons() != postedButtons_) {
+        postedButtons_ = dec_.Buttons();
+        PC.PostInput({InputEvent::Buttons, 0, 0, postedButtons_, 0});
+        posted = true;
+      }
+    }
+    return posted;
+  }
+
+  void Redraw() {
+    if (!active_ || outputDead_ || closing_) return;
+    if (tooSmall_) ShowNotice();
+    else if (haveFrame_) Render();
+  }
+
+  void Send(const std::string& body) {
+    if (body.empty()) return;
+    if (sync_) Write("\x1b[?2026h" + body + "\x1b[?2026l");
+    else Write(body);
+  }
+
+  void ShowNotice() {
+    if (outputDead_) return;
+    grid_.Reset(cols_, rows_);
+    std::vector<std::string> lines = Wrap(kNotice, std::max(cols_, 1));
+    int top = std::max(0, (rows_ - int(lines.size())) / 2);
+    for (size_t l = 0; l < lines.size() && top + int(l) < rows_; ++l) {
+      std::u32string u;
+      const std::string& s = lines[l];
+      for (size_t i = 0; i < s.size();) {
+        unsigned char c = uint8_t(s[i]);
+        char32_t cp = c;
+        size_t n = 1;
+        if (c >= 0xC0) cp = ((c & 0x1F) << 6) | (uint8_t(s[i + 1]) & 0x3F), n = 2;
+        u += cp;
+        i += n;
+      }
+      int left = std::max(0, (cols_ - int(u.size())) / 2);
+      for (size_t k = 0; k < u.size() && left + int(k) < cols_; ++k)
+        grid_.At(left + int(k), top + int(l)) = Normalised(Cell{u[k], kDefaultColour, kDefaultColour, 0});
+    }
+    std::string body;
+    if (sixelShown_) enc_.Invalidate(), sixelShown_ = false;
+    enc_.Encode(grid_, body);
+    enc_.PlaceCursor(false, 0, 0, body);
+    Send(body);
+  }
+
+  void Render() {
+    std::string body;
+    if (frame_.mode == 0x11) RenderPicture(body);
+    else RenderText(body);
+    Send(body);
+  }
+
+  void RenderText(std::string& body) {
+    if (sixelShown_) enc_.Invalidate(), sixelShown_ = false;
+    grid_.Reset(cols_, rows_);
+    for (int row = 1; row <= 25; ++row)
+      for (int col = 1; col <= 80; ++col) grid_.At(offX_ + col - 1, offY_ + row - 1) = CellOfFrame(frame_, col, row);
+    enc_.Encode(grid_, body);
+    bool cursorOn = (frame_.cursorShape >> 8) <= 15;
+    enc_.PlaceCursor(cursorOn, offX_ + frame_.cursorColumn - 1, offY_ + frame_.cursorRow - 1, body);
+  }
+
+  // A cell's height over its width, as far as the terminal tells.
+  double CellAspect() const {
+    if (cellW_ > 0 && cellH_ > 0) return double(cellH_) / cellW_;
+    if (pixW_ > 0 && pixH_ > 0) return (double(pixH_) / rows_) / (double(pixW_) / cols_);
+    return 2.0;
+  }
+
+  void RenderPicture(std::string& body) {
+    if (!sixel_) {
+      grid_.Reset(cols_, rows_, Blank(0));
+      PictureInCells(graphics_.data(), grid_, virtualConsole_ ? CellArt::HalfBlocks : CellArt::Braille,
+                     CellAspect());
+      enc_.Encode(grid_, body);
+      enc_.PlaceCursor(false, 0, 0, body);
+      return;
+    }
+    if (sixelShown_ && sixelGraphics_ == graphics_) return;
+    int cw = cellW_ > 0 ? cellW_ : pixW_ > 0 ? pixW_ / cols_ : 10;
+    int ch = cellH_ > 0 ? cellH_ : pixH_ > 0 ? pixH_ / rows_ : 20;
+    // The last row stays free, so the image cannot scroll the screen.
+    double scale = std::min(double(cols_ * cw) / 640, double((rows_ - 1) * ch) / 480);
+    if (scale >= 1) scale = std::floor(scale);
+    int w = std::max(1, int(640 * scale)), h = std::max(1, int(480 * scale));
+    int cellsW = (w + cw - 1) / cw, cellsH = (h + ch - 1) / ch;
+    int col0 = std::max(0, (cols_ - cellsW) / 2), row0 = std::max(0, (rows_ - 1 - cellsH) / 2);
+    body += "\x1b[0;40m\x1b[2J\x1b[" + std::to_string(row0 + 1) + ";" + std::to_string(col0 + 1) + "H";
+    body += SixelPicture(graphics_.data(), w, h);
+    enc_.Invalidate();
+    enc_.ForgetPen();
+    enc_.PlaceCursor(false, 0, 0, body);
+    sixelShown_ = true;
+    sixelGraphics_ = graphics_;
+  }
+
+  void Write(const std::string& s) {
+    size_t off = 0;
+    while (off < s.size() && !outputDead_) {
+      ssize_t w = write(out_, s.data() + off, s.size() - off);
+      if (w > 0) {
+        off += size_t(w);
+      } else if (w < 0 && errno == EINTR) {
+        continue;
+      } else if (w < 0 && errno == EAGAIN) {
+        pollfd p{out_, POLLOUT, 0};
+        poll(&p, 1, 100);
+      } else {
+        TerminalGone();
+      }
+    }
+  }
+
+  void TerminalGone() {
+    outputDead_ = true;
+    RequestClose();
+  }
+
+  void RequestClose() {
+    if (closeRequested_) return;
+    closeRequested_ = closePending_ = true;
+    PC.PostInput({InputEvent::Close, 0, 0, 0, 0});
+  }
+
+  // A wait returns once when the Close has just been posted, so the reader
+  // sees it at once; later waits (its shutdown) wait as usual.
+  bool TakeClose() {
+    bool pending = closePending_;
+    closePending_ = false;
+    return pending;
+  }
+
+  bool HandleEvent(const TermEvent& e, bool discard) {
+    switch (e.kind) {
+      case TermEvent::Key:
+        if (discard) return false;
+        if (tooSmall_) {
+          heldKeys_.push_back(e.key);
+          return false;
+        }
+        PC.PostInput({InputEvent::Key, 0, 0, 0, e.key});
+        return true;
+      case TermEvent::Mouse: {
+        if (discard || tooSmall_) return false;
+        bool posted = false;
+        int col = std::clamp(e.col - offX_, 1, 80), row = std::clamp(e.row - offY_, 1, 25);
+        if (col != ptrCol_ || row != ptrRow_) {
+          ptrCol_ = col, ptrRow_ = row;
+          PC.PostInput({InputEvent::Motion, (col - 1) * 8, (row - 1) * 8, 0, 0});
+          posted = true;
+        }
+        if (e.buttons != postedButtons_) {
+          postedButtons_ = e.buttons;
+          PC.PostInput({InputEvent::Buttons, 0, 0, e.buttons, 0});
+          posted = true;
+        }
+        return posted;
+      }
+      case TermEvent::Attributes:
+        answered_ = true;
+        for (size_t i = 1; i < e.params.size(); ++i)
+          if (e.params[i] == 4) sixel_ = true;
+        return false;
+      case TermEvent::ModeReport:
+        if (e.params.size() >= 2 && e.params[0] == 2026 && (e.params[1] == 1 || e.params[1] == 2)) sync_ = true;
+        return false;
+      case TermEvent::CellPixels:
+        cellH_ = e.params[0], cellW_ = e.params[1];
+        return false;
+      case TermEvent::Text:
+        if (e.text.rfind("1$r", 0) == 0) {
+          for (const char* form : {"48;2;1;2;3", "48:2:1:2:3", "48:2::1:2:3"})
+            if (e.text.find(form) != std::string::npos && !enc_.options.truecolor) {
+              enc_.options.truecolor = true;
+              enc_.Invalidate();
+            }
+        }
+        return false;
+    }
+    return false;
+  }
+
+  bool OnSignal(int sig) {
+    switch (sig) {
+      case SIGWINCH: {
+        bool posted = UpdateSize();
+        Redraw();
+        return posted;
+      }
+      case SIGCONT:
+        if (active_ && !outputDead_ && !closing_) {
+          EnterModes();
+          UpdateSize();
+          Redraw();
+        }
+        return false;
+      default:
+        RequestClose();
+        return true;
+    }
+  }
+
+  // Collects what has arrived, waiting up to the timeout (null: no limit);
+  // returns whether input was posted to the machine.
+  bool Pump(const timespec* timeout, bool discard = false) {
+    // A closed terminal is not watched: it would be readable for ever.
+    pollfd fds[2] = {{inputGone_ ? -1 : in_, POLLIN, 0}, {pipe_, POLLIN, 0}};
+    bool posted = false;
+    if (inputGone_ && pipe_ < 0 && !timeout) return false;
+    int n = ppoll(fds, 2, timeout, nullptr);
+    if (n > 0 && pipe_ >= 0 && (fds[1].revents & POLLIN)) {
+      char sigs[64];
+      ssize_t r;
+      while ((r = read(pipe_, sigs, sizeof sigs)) > 0)
+        for (ssize_t i = 0; i < r; ++i) posted |= OnSignal(uint8_t(sigs[i]));
+    }
+    if (n > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL))) {
+      uint8_t buf[4096];
+      ssize_t r = read(in_, buf, sizeof buf);
+      if (r > 0) {
+        events_.clear();
+        dec_.Feed(buf, size_t(r), MonotonicUs(), events_);
+        for (const TermEvent& e : events_) posted |= HandleEvent(e, discard);
+      } else if (r == 0 || (errno != EINTR && errno != EAGAIN)) {
+        // End of input: the terminal has gone away.
+        TerminalGone();
+        posted = true;
+        inputGone_ = true;
+      }
+    }
+    if (dec_.FlushDeadline() <= MonotonicUs()) {
+      events_.clear();
+      dec_.Flush(MonotonicUs(), events_);
+      for (const TermEvent& e : events_) posted |= HandleEvent(e, discard);
+    }
+    return posted;
+  }
+
+  int in_, out_;
+  termios saved_;
+  bool display_ = false, pointer_ = false, virtualConsole_ = false;
+  bool active_ = false, outputDead_ = false, inputGone_ = false;
+  int pipe_ = -1;
+  // What the terminal told about itself.
+  bool answered_ = false, sync_ = false, sixel_ = false;
+  int cellW_ = 0, cellH_ = 0, pixW_ = 0, pixH_ = 0;
+  // Its size and where the 80 x 25 screen sits in it.
+  int cols_ = 0, rows_ = 0, offX_ = 0, offY_ = 0;
+  bool tooSmall_ = false;
+  // The frame last presented, in copies of its own.
+  bool haveFrame_ = false;
+  Frame frame_;
+  std::vector<uint8_t> text_, graphics_, font_;
+  ScreenEncoder enc_;
+  Grid grid_;
+  bool sixelShown_ = false;
+  std::vector<uint8_t> sixelGraphics_;
+  // Input.
+  InputDecoder dec_;
+  std::vector<TermEvent> events_;
+  int ptrCol_ = -1, ptrRow_ = -1;
+  uint8_t postedButtons_ = 0;
+  std::vector<uint16_t> heldKeys_;
+  bool closeRequested_ = false, closePending_ = false, closing_ = false;
+  // Sound, opened at the first tone.
+  std::unique_ptr<SdlSpeaker> sound_;
+  bool soundTried_ = false;
+  uint64_t lastPresentUs_ = 0;
+};
+
+}  // namespace
+
+}  // namespace term
+
+std::unique_ptr<Backend> OpenTerminalBackend() {
+  if (!isatty(0) || !isatty(1)) return nullptr;
+  termios saved{};
+  if (tcgetattr(0, &saved) != 0) return nullptr;
+  return std::make_unique<term::TerminalBackend>(0, 1, saved);
+}

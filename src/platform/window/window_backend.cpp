@@ -1,4 +1,360 @@
 #include "platform/backends.h"
 
-// The SDL2 window comes with its own back end.
+#ifndef VELMORA_HAVE_SDL2
+
+// Built without SDL2: there is no window to open.
 std::unique_ptr<Backend> OpenWindowBackend() { return nullptr; }
+
+#else
+
+#include <SDL.h>
+#include <sched.h>
+#include <time.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/window/dos_prompt.h"
+#include "platform/window/keys.h"
+#include "platform/window/window_backend.h"
+
+namespace {
+
+// The last stretch of a wait is slept on the clock itself: SDL's wait counts
+// whole milliseconds, and a wake-up can come late.
+constexpr uint64_t kFineSleepUs = 4000;
+// A timed wait longer than a frame (a note, a pause) spins its last stretch,
+// because a sleeping thread can wake a millisecond late on a busy or virtual
+// machine and a tune's notes should start on time.
+constexpr uint64_t kPreciseWaitUs = 20000, kSpinUs = 1000;
+// Input is collected at most this often by polls that do not wait.
+constexpr uint64_t kPumpIntervalUs = 1000;
+
+void SleepUntil(uint64_t deadlineUs) {
+  timespec ts{time_t(deadlineUs / 1000000), long(deadlineUs % 1000000) * 1000};
+  while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr) != 0) {
+  }
+}
+
+bool DirectFormat(uint32_t format) {
+  return format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888;
+}
+
+}  // namespace
+
+std::unique_ptr<WindowBackend> WindowBackend::Open() {
+  // Without a display server SDL would try the console's own drivers; the
+  // terminal back end is the right one there.
+  if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("SDL_VIDEODRIVER")) return nullptr;
+  // SDL's software framebuffer: no GL stack in the process.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+  // A reader sits still for minutes on a page; the desktop may blank as usual.
+  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+  // The reader takes no typed text, so Xlib's input method need not parse the
+  // locale's compose table: 10-15 ms of the start in a UTF-8 locale.
+  setenv("XCOMPOSEFILE", "/dev/null", 0);
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return nullptr;
+  SDL_Rect usable{0, 0, 0, 0};
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = SDL_Rect{0, 0, 0, 0};
+  int w = 720, h = 540;
+  DefaultWindowSize(usable.w, usable.h, w, h);
+  SDL_Window* window = SDL_CreateWindow("Velmora", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                                        SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
+  if (!window) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return nullptr;
+  }
+  SDL_SetWindowMinimumSize(window, 320, 240);
+  std::unique_ptr<WindowBackend> b(new WindowBackend);
+  b->window_ = window;
+  // The screen the reader is started from; set-up saves it, shutdown shows it.
+  ShowDosPrompt(PC);
+  b->Relayout();
+  SDL_ShowWindow(window);
+  b->Relayout();  // the window manager may have given another size
+  b->Present(PC.CurrentFrame());
+  return b;
+}
+
+std::unique_ptr<Backend> OpenWindowBackend() { return WindowBackend::Open(); }
+
+WindowBackend::~WindowBackend() {
+  if (shadow_) SDL_FreeSurface(shadow_);
+  if (window_) SDL_DestroyWindow(window_);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+uint64_t WindowBackend::NowUs() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return uint64_t(ts.tv_sec) * 1000000 + uint64_t(ts.tv_nsec) / 1000;
+}
+
+uint32_t WindowBackend::TimeOfDay() {
+  timespec ts{};
+  clock_gettime(CLOCK_REALTIME, &ts);
+  tm local{};
+  localtime_r(&ts.tv_sec, &local);
+  return uint32_t((local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec) * 100 + ts.tv_nsec / 10000000);
+}
+
+void WindowBackend::Relayout() {
+  surface_ = SDL_GetWindowSurface(window_);
+  if (!surface_) return;
+  int srcW = image_.width ? image_.width : 720, srcH = image_.height ? image_.height : 400;
+  layout_ = ComputeLayout(surface_->w, surface_->h, srcW, srcH);
+  if (shadow_ && (shadow_->w != surface_->w || shadow_->h != surface_->h || DirectFormat(surface_->format->format))) {
+    SDL_FreeSurface(shadow_);
+    shadow_ = nullptr;
+  }
+  if (!shadow_ && !DirectFormat(surface_->format->format))
+    shadow_ = SDL_CreateRGBSurfaceWithFormat(0, surface_->w, surface_->h, 32, SDL_PIXELFORMAT_RGB888);
+}
+
+void WindowBackend::Present(const Frame& frame) {
+  uint32_t rows = DirtyRows(shown_, frame);
+  if (rows == 0) return;
+  int w = frame.mode == 0x11 ? 640 : 720, h = frame.mode == 0x11 ? 480 : 400;
+  if (rows == kAllRows || image_.width != w) {
+    RenderFrame(frame, image_);
+    rows = kAllRows;
+  } else {
+    RenderTextRows(frame, image_, rows);
+  }
+  shown_.Remember(frame);
+  if (layout_.srcW != w || layout_.srcH != h) Relayout();
+  Blit(rows);
+  ++presents_;
+  lastPresentUs_ = NowUs();
+}
+
+void WindowBackend::Blit(uint32_t rowMask) {
+  if (!surface_ || image_.width == 0) return;
+  SDL_Surface* target = shadow_ ? shadow_ : surface_;
+  if (SDL_MUSTLOCK(target)) SDL_LockSurface(target);
+  auto* base = static_cast<uint8_t*>(target->pixels);
+  const ScreenLayout& l = layout_;
+  bool all = rowMask == kAllRows;
+  if (all)
+    for (int y = 0; y < target->h; ++y) std::memset(base + size_t(y) * size_t(target->pitch), 0, size_t(target->w) * 4);
+  // A text row is 16 source lines; the picture mode has no rows.
+  int linesPerRow = image_.height == 400 ? 16 : 480;
+  SDL_Rect rects[25];
+  int count = 0, runStart = -1;
+  const uint32_t* lastSrc = nullptr;
+  uint32_t* lastDst = nullptr;
+  for (int dy = 0; dy <= l.h; ++dy) {
+    bool dirty = false;
+    int sy = 0;
+    if (dy < l.h) {
+      sy = l.ymap[size_t(dy)];
+      dirty = all || (rowMask >> (sy / linesPerRow)) & 1;
+    }
+    if (dirty) {
+      const uint32_t* src = &image_.pixels[size_t(sy) * size_t(image_.width)];
+      auto* dst = reinterpret_cast<uint32_t*>(base + size_t(l.y + dy) * size_t(target->pitch)) + l.x;
+      if (src == lastSrc && lastDst) {
+        std::memcpy(dst, lastDst, size_t(l.w) * 4);  // the same source line again
+      } else {
+        for (int dx = 0; dx < l.w; ++dx) dst[dx] = src[l.xmap[size_t(dx)]] | 0xFF000000u;
+      }
+      lastSrc = src, lastDst = dst;
+      if (runStart < 0) runStart = dy;
+    } else {
+      lastSrc = nullptr;
+      if (runStart >= 0 && count < 25) rects[count++] = SDL_Rect{l.x, l.y + runStart, l.w, dy - runStart};
+      runStart = -1;
+    }
+  }
+  if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
+  if (all) {
+    rects[0] = SDL_Rect{0, 0, target->w, target->h};
+    count = 1;
+  }
+  if (shadow_)
+    for (int i = 0; i < count; ++i) {
+      SDL_Rect r = rects[i];
+      SDL_BlitSurface(shadow_, &r, surface_, &r);
+    }
+  SDL_UpdateWindowSurfaceRects(window_, rects, count);
+}
+
+void WindowBackend::PostPointer(int px, int py) {
+  bool inside = InsideBox(layout_, px, py);
+  // Over the screen the pointer is the driver's, drawn in the text.
+  if (inside != cursorHidden_) {
+    SDL_ShowCursor(inside ? SDL_DISABLE : SDL_ENABLE);
+    cursorHidden_ = inside;
+  }
+  int vx, vy;
+  WindowToVirtual(layout_, px, py, vx, vy);
+  if (vx == lastVx_ && vy == lastVy_) return;
+  lastVx_ = vx, lastVy_ = vy;
+  InputEvent e;
+  e.kind = InputEvent::Motion;
+  e.x = vx, e.y = vy;
+  PC.PostInput(e);
+}
+
+bool WindowBackend::Handle(const SDL_Event& e) {
+  InputEvent in;
+  switch (e.type) {
+    case SDL_QUIT:
+      in.kind = InputEvent::Close;
+      PC.PostInput(in);
+      return true;
+    case SDL_WINDOWEVENT:
+      switch (e.window.event) {
+        case SDL_WINDOWEVENT_CLOSE:
+          in.kind = InputEvent::Close;
+          PC.PostInput(in);
+          return true;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+          Relayout();
+          Blit(kAllRows);
+          return false;
+        case SDL_WINDOWEVENT_EXPOSED:
+          if (surface_) SDL_UpdateWindowSurface(window_);
+          return false;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+          // A release outside the window may never arrive.
+          if (buttons_) {
+            buttons_ = 0;
+            in.kind = InputEvent::Buttons;
+            in.buttons = 0;
+            PC.PostInput(in);
+            return true;
+          }
+          return false;
+        default:
+          return false;
+      }
+    case SDL_MOUSEMOTION: {
+      int before = lastVx_ * 1000 + lastVy_;
+      PostPointer(e.motion.x, e.motion.y);
+      return lastVx_ * 1000 + lastVy_ != before;
+    }
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+      uint8_t bit = e.button.button == SDL_BUTTON_LEFT ? 1 : e.button.button == SDL_BUTTON_RIGHT ? 2 : 0;
+      if (!bit) return false;
+      PostPointer(e.button.x, e.button.y);  // the click lands where it was made
+      if (e.type == SDL_MOUSEBUTTONDOWN)
+        buttons_ |= bit;
+      else
+        buttons_ &= uint8_t(~bit);
+      in.kind = InputEvent::Buttons;
+      in.buttons = buttons_;
+      PC.PostInput(in);
+      return true;
+    }
+    case SDL_KEYDOWN: {
+      SDL_Scancode sc = e.key.keysym.scancode;
+      uint16_t mod = e.key.keysym.mod;
+      lastScan_ = PcScanCode(sc);
+      swallowText_ = false;
+      if ((sc == SDL_SCANCODE_RETURN || sc == SDL_SCANCODE_KP_ENTER) && (mod & KMOD_ALT)) {
+        if (!e.key.repeat) {
+          bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN;
+          SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+        }
+        swallowText_ = true;
+        return false;
+      }
+      uint16_t word = BiosWordOfKey(sc, mod);
+      if (!word) return false;
+      swallowText_ = true;  // Alt+letter must not type the letter as well
+      in.kind = InputEvent::Key;
+      in.key = word;
+      PC.PostInput(in);
+      return true;
+    }
+    case SDL_TEXTINPUT: {
+      if (swallowText_) {
+        swallowText_ = false;
+        return false;
+      }
+      bool posted = false;
+      const auto* s = reinterpret_cast<const unsigned char*>(e.text.text);
+      for (size_t i = 0; s[i];) {
+        // Decode one UTF-8 sequence.
+        char32_t cp = s[i];
+        int extra = cp >= 0xF0 ? 3 : cp >= 0xE0 ? 2 : cp >= 0xC0 ? 1 : 0;
+        cp &= extra ? (0x3F >> extra) : 0x7F;
+        size_t j = i + 1;
+        for (int k = 0; k < extra && s[j]; ++k, ++j) cp = cp << 6 | (s[j] & 0x3F);
+        i = j;
+        uint16_t word = BiosWordOfText(cp, lastScan_);
+        if (!word) continue;
+        in.kind = InputEvent::Key;
+        in.key = word;
+        PC.PostInput(in);
+        posted = true;
+      }
+      lastScan_ = 0;  // a key without a code of its own may type text next
+      return posted;
+    }
+    case SDL_AUDIODEVICEREMOVED:
+      if (!e.adevice.iscapture) speaker_.DeviceRemoved(e.adevice.which);
+      return false;
+    default:
+      return false;
+  }
+}
+
+uint64_t WindowBackend::NextFrameUs(uint64_t nowUs) {
+  // At most one present a frame; a screen that has been still for a frame
+  // (a blink phase, the first change after input) is shown at once.
+  constexpr uint64_t kFrameUs = 1000000 / 60;
+  return presents_ ? std::max(nowUs, lastPresentUs_ + kFrameUs) : nowUs;
+}
+
+void WindowBackend::WaitUntil(uint64_t deadlineUs, bool wakeOnInput) {
+  // Every poll of the reader comes here to collect input. Asking the display
+  // connection costs system calls, so a poll right after another one (a
+  // spinning loop) takes what the last one collected.
+  if (!wakeOnInput && deadlineUs != kNoDeadline) {
+    uint64_t now = NowUs();
+    if (now >= deadlineUs && now - lastPumpUs_ < kPumpIntervalUs) return;
+  }
+  bool posted = false;
+  bool precise = !wakeOnInput && deadlineUs != kNoDeadline && deadlineUs > NowUs() + kPreciseWaitUs;
+  SDL_Event e;
+  for (;;) {
+    lastPumpUs_ = NowUs();
+    while (SDL_PollEvent(&e)) posted |= Handle(e);
+    if (wakeOnInput && posted) return;
+    if (deadlineUs == kNoDeadline && !wakeOnInput) return;  // nothing could end such a wait
+    uint64_t now = NowUs();
+    if (deadlineUs != kNoDeadline && now >= deadlineUs) return;
+    if (deadlineUs == kNoDeadline) {
+      if (SDL_WaitEvent(&e)) posted |= Handle(e);
+      continue;
+    }
+    uint64_t left = deadlineUs - now;
+    if (wakeOnInput) {
+      // An idle wait (the next blink phase): whole milliseconds, rounded up,
+      // are close enough and wake the process once.
+      if (SDL_WaitEventTimeout(&e, int((left + 999) / 1000))) posted |= Handle(e);
+      continue;
+    }
+    if (left > kFineSleepUs + 1000) {
+      // Blocks in the display connection: no wake-ups while nothing happens.
+      if (SDL_WaitEventTimeout(&e, int((left - kFineSleepUs) / 1000))) posted |= Handle(e);
+      continue;
+    }
+    if (precise) {
+      if (left > kSpinUs) SleepUntil(deadlineUs - kSpinUs);
+      while (NowUs() < deadlineUs) sched_yield();
+    } else {
+      SleepUntil(deadlineUs);
+    }
+    while (SDL_PollEvent(&e)) posted |= Handle(e);
+    return;
+  }
+}
+
+#endif

@@ -1,0 +1,51 @@
+#pragma once
+// The terminal's screen as cells of Unicode characters with colours, and how
+// the video state maps onto them.
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/machine.h"
+
+namespace term {
+
+constexpr uint8_t kDefaultColour = 16;  // the terminal's own colour
+enum : uint8_t { kBold = 1, kItalic = 2 };
+
+// fg and bg are VGA colour indexes 0-15 or kDefaultColour. A blank (a space)
+// shows only its background, so it always has fg kDefaultColour and no style:
+// two blanks with the same background compare equal.
+struct Cell {
+  char32_t ch = U' ';
+  uint8_t fg = kDefaultColour, bg = kDefaultColour, style = 0;
+  bool operator==(const Cell&) const = default;
+};
+
+inline Cell Blank(uint8_t bg = kDefaultColour) { return Cell{U' ', kDefaultColour, bg, 0}; }
+inline bool IsBlank(const Cell& c) { return c.ch == U' '; }
+// Makes a cell that shows nothing but its background a blank.
+Cell Normalised(Cell c);
+
+struct Grid {
+  int width = 0, height = 0;
+  std::vector<Cell> cells;
+  void Reset(int w, int h, Cell fill = Blank()) {
+    width = w, height = h;
+    cells.assign(size_t(w) * size_t(h), fill);
+  }
+  Cell& At(int col, int row) { return cells[size_t(row) * size_t(width) + size_t(col)]; }
+  const Cell& At(int col, int row) const { return cells[size_t(row) * size_t(width) + size_t(col)]; }
+};
+
+// What a loaded-font glyph position pictures, and in which style.
+struct LoadedGlyph {
+  char32_t ch;  // 0 when the position has no fixed meaning
+  uint8_t style;
+};
+LoadedGlyph LoadedGlyphAt(uint8_t code);
+
+// The cell (column 1-80, row 1-25) as the VGA shows it: the display rule,
+// the blink phase and the pointer overlay of the frame.
+Cell CellOfFrame(const Frame& frame, int column, int row);
+
+}  // namespace term

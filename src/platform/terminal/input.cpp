@@ -1,0 +1,350 @@
+#include "platform/terminal/input.h"
+
+#include "platform/cp437.h"
+
+namespace term {
+
+namespace {
+
+// US keyboard scan codes of the printable ASCII characters, from 20h.
+constexpr uint8_t kScanOfAscii[95] = {
+    0x39, 0x02, 0x28, 0x04, 0x05, 0x06, 0x08, 0x28, 0x0A, 0x0B, 0x09, 0x0D, 0x33, 0x0C, 0x34, 0x35,  // sp-/
+    0x0B, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0A, 0x27, 0x27, 0x33, 0x0D, 0x34, 0x35,  // 0-?
+    0x03, 0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25, 0x26, 0x32, 0x31, 0x18,  // @-O
+    0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C, 0x1A, 0x2B, 0x1B, 0x07, 0x0C,  // P-_
+    0x29, 0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25, 0x26, 0x32, 0x31, 0x18,  // `-o
+    0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C, 0x1A, 0x2B, 0x1B, 0x29,        // p-~
+};
+
+uint16_t Word(uint8_t scan, uint8_t ch) { return uint16_t(scan << 8 | ch); }
+
+// The grey keys: plain, ctrl, alt scan codes (shift gives the plain one).
+struct Extended {
+  uint8_t plain, ctrl, alt;
+};
+constexpr Extended kUp{0x48, 0x8D, 0x98}, kDown{0x50, 0x91, 0xA0}, kLeft{0x4B, 0x73, 0x9B},
+    kRight{0x4D, 0x74, 0x9D}, kHome{0x47, 0x77, 0x97}, kEnd{0x4F, 0x75, 0x9F}, kPgUp{0x49, 0x84, 0x99},
+    kPgDn{0x51, 0x76, 0xA1}, kIns{0x52, 0x92, 0xA2}, kDel{0x53, 0x93, 0xA3};
+
+// xterm modifier parameter: 1 + shift 1, alt 2, ctrl 4.
+uint16_t ExtendedKey(const Extended& k, int mod) {
+  int m = mod > 1 ? mod - 1 : 0;
+  if (m & 4) return Word(k.ctrl, 0);
+  if (m & 2) return Word(k.alt, 0);
+  return Word(k.plain, 0);
+}
+
+// F1-F12 with modifiers.
+uint16_t FunctionKey(int n, int mod) {
+  int m = mod > 1 ? mod - 1 : 0;
+  if (n >= 11) {
+    int base = (m & 4) ? 0x89 : (m & 2) ? 0x8B : (m & 1) ? 0x87 : 0x85;
+    return Word(uint8_t(base + n - 11), 0);
+  }
+  int base = (m & 4) ? 0x5E : (m & 2) ? 0x68 : (m & 1) ? 0x54 : 0x3B;
+  return Word(uint8_t(base + n - 1), 0);
+}
+
+TermEvent KeyEvent(uint16_t word) {
+  TermEvent e;
+  e.kind = TermEvent::Key;
+  e.key = word;
+  return e;
+}
+
+std::vector<int> Params(const std::string& s) {
+  std::vector<int> out;
+  int v = 0;
+  bool any = false;
+  for (char c : s) {
+    if (c >= '0' && c <= '9') {
+      v = v * 10 + (c - '0');
+      if (v > 100000) v = 100000;
+      any = true;
+    } else if (c == ';' || c == ':') {
+      out.push_back(any ? v : 0);
+      v = 0, any = false;
+    }
+  }
+  if (any || !out.empty()) out.push_back(any ? v : 0);
+  return out;
+}
+
+}  // namespace
+
+uint16_t BiosKeyOfChar(uint8_t ch) {
+  switch (ch) {
+    case 0x00: return 0x0300;
+    case 0x08: case 0x7F: return 0x0E08;
+    case 0x09: return 0x0F09;
+    case 0x0D: return 0x1C0D;
+    case 0x0A: return 0x1C0A;
+    case 0x1B: return 0x011B;
+    case 0x1C: return 0x2B1C;
+    case 0x1D: return 0x1B1D;
+    case 0x1E: return 0x071E;
+    case 0x1F: return 0x0C1F;
+    case 0x84: case 0x8E: return Word(0x28, ch);  // ä Ä on a Finnish keyboard
+    case 0x94: case 0x99: return Word(0x27, ch);  // ö Ö
+    case 0x86: case 0x8F: return Word(0x1A, ch);  // å Å
+    default: break;
+  }
+  if (ch >= 0x01 && ch <= 0x1A) return Word(kScanOfAscii['a' + ch - 1 - 0x20], ch);  // Ctrl-letter
+  if (ch >= 0x20 && ch <= 0x7E) return Word(kScanOfAscii[ch - 0x20], ch);
+  return Word(0, ch);
+}
+
+void InputDecoder::Feed(const uint8_t* bytes, size_t n, uint64_t nowUs, std::vector<TermEvent>& out) {
+  bool wasPending = !buf_.empty();
+  buf_.append(reinterpret_cast<const char*>(bytes), n);
+  Parse(out, false);
+  if (!buf_.empty() && (!wasPending || buf_.size() <= n)) pendingSinceUs_ = nowUs;
+}
+
+uint64_t InputDecoder::FlushDeadline() const {
+  if (buf_.empty()) return ~uint64_t{0};
+  return pendingSinceUs_ + (buf_ == "\x1b" ? kEscapeUs : kAbandonUs);
+}
+
+void InputDecoder::Flush(uint64_t nowUs, std::vector<TermEvent>& out) {
+  if (buf_.empty() || nowUs < FlushDeadline()) return;
+  if (buf_ == "\x1b") out.push_back(KeyEvent(0x011B));
+  buf_.clear();  // a sequence cut off for this long is not coming
+}
+
+void InputDecoder::Parse(std::vector<TermEvent>& out, bool final) {
+  size_t i = 0;
+  while (i < buf_.size()) {
+    uint8_t b = uint8_t(buf_[i]);
+    if (b == 0x1B) {
+      size_t used = ParseEscape(i, out, final);
+      if (used == 0) break;
+      i += used;
+      continue;
+    }
+    if (b < 0x80) {
+      out.push_back(KeyEvent(BiosKeyOfChar(b)));
+      ++i;
+      continue;
+    }
+    // UTF-8; a byte that starts no valid sequence is taken as Latin-1.
+    size_t len = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
+    char32_t cp = b;
+    if (len > 1) {
+      if (i + len > buf_.size()) {
+        bool prefixOk = true;
+        for (size_t k = i + 1; k < buf_.size(); ++k) prefixOk &= (uint8_t(buf_[k]) & 0xC0) == 0x80;
+        if (prefixOk && !final) break;
+        len = 1;
+      } else {
+        cp = b & (0x3F >> (len - 1));
+        for (size_t k = 1; k < len; ++k) {
+          uint8_t cb = uint8_t(buf_[i + k]);
+          if ((cb & 0xC0) != 0x80) {
+            len = 1, cp = b;
+            break;
+          }
+          cp = (cp << 6) | (cb & 0x3F);
+        }
+      }
+    }
+    int code = CodePointToCp437(cp);
+    if (code > 0) out.push_back(KeyEvent(BiosKeyOfChar(uint8_t(code))));
+    i += len;
+  }
+  buf_.erase(0, i);
+}
+
+size_t InputDecoder::ParseEscape(size_t at, std::vector<TermEvent>& out, bool final) {
+  if (at + 1 >= buf_.size()) {
+    if (!final) return 0;
+    out.push_back(KeyEvent(0x011B));
+    return 1;
+  }
+  uint8_t next = uint8_t(buf_[at + 1]);
+  switch (next) {
+    case '[': {
+      size_t used = ParseCsi(at, out);
+      return used;
+    }
+    case 'O': {
+      if (at + 2 >= buf_.size()) return 0;
+      uint8_t f = uint8_t(buf_[at + 2]);
+      uint16_t key = 0;
+      switch (f) {
+        case 'A': key = ExtendedKey(kUp, 1); break;
+        case 'B': key = ExtendedKey(kDown, 1); break;
+        case 'C': key = ExtendedKey(kRight, 1); break;
+        case 'D': key = ExtendedKey(kLeft, 1); break;
+        case 'H': key = ExtendedKey(kHome, 1); break;
+        case 'F': key = ExtendedKey(kEnd, 1); break;
+        case 'P': case 'Q': case 'R': case 'S': key = FunctionKey(f - 'P' + 1, 1); break;
+        case 'M': key = 0x1C0D; break;
+        case 'j': key = 0x372A; break;
+        case 'k': key = 0x4E2B; break;
+        case 'm': key = 0x4A2D; break;
+        case 'o': key = 0x352F; break;
+        case 'n': key = 0x532E; break;
+        default:
+          if (f >= 'p' && f <= 'y') key = BiosKeyOfChar(uint8_t('0' + f - 'p'));
+          break;
+      }
+      if (key) out.push_back(KeyEvent(key));
+      return 3;
+    }
+    case 'P': case ']': case '_': case '^': case 'X':
+      return ParseString(at, out);
+    case 0x1B:
+      out.push_back(KeyEvent(0x011B));
+      return 1;
+    default:
+      break;
+  }
+  if (next >= 0x21 && next <= 0x7E) {
+    // Alt with a key: the BIOS gives the scan code and no character.
+    uint16_t plain = BiosKeyOfChar(next);
+    if ((next >= 'a' && next <= 'z') || (next >= 'A' && next <= 'Z')) {
+      out.push_back(KeyEvent(uint16_t(plain & 0xFF00)));
+      return 2;
+    }
+  }
+  out.push_back(KeyEvent(0x011B));
+  return 1;
+}
+
+size_t InputDecoder::ParseCsi(size_t at, std::vector<TermEvent>& out) {
+  size_t j = at + 2;
+  if (j >= buf_.size()) return 0;
+  uint8_t first = uint8_t(buf_[j]);
+  if (first == 'M') {
+    // The old mouse encoding: three bytes of 32 + button, column, row.
+    if (at + 6 > buf_.size()) return 0;
+    int cb = uint8_t(buf_[at + 3]) - 32, cx = uint8_t(buf_[at + 4]) - 32, cy = uint8_t(buf_[at + 5]) - 32;
+    if (cb >= 0 && cx >= 1 && cy >= 1) Mouse(cb, cx, cy, false, false, out);
+    return 6;
+  }
+  if (first == '[') {
+    // The Linux console's F1-F5.
+    if (j + 1 >= buf_.size()) return 0;
+    uint8_t f = uint8_t(buf_[j + 1]);
+    if (f >= 'A' && f <= 'E') out.push_back(KeyEvent(FunctionKey(f - 'A' + 1, 1)));
+    return j + 2 - at;
+  }
+  char prefix = 0;
+  if (first == '<' || first == '=' || first == '>' || first == '?') prefix = char(first), ++j;
+  size_t paramStart = j;
+  while (j < buf_.size() && uint8_t(buf_[j]) >= 0x30 && uint8_t(buf_[j]) <= 0x3F) ++j;
+  size_t paramEnd = j;
+  while (j < buf_.size() && uint8_t(buf_[j]) >= 0x20 && uint8_t(buf_[j]) <= 0x2F) ++j;
+  if (j >= buf_.size()) return j - at > 64 ? j - at : 0;
+  uint8_t final = uint8_t(buf_[j]);
+  size_t used = j + 1 - at;
+  if (final < 0x40 || final > 0x7E) return j - at;  // broken off: drop what came so far
+  std::string intermediates = buf_.substr(paramEnd, j - paramEnd);
+  std::vector<int> p = Params(buf_.substr(paramStart, paramEnd - paramStart));
+  auto param = [&](size_t k, int dflt) { return k < p.size() && p[k] != 0 ? p[k] : dflt; };
+
+  if ((final == 'M' || final == 'm') && p.size() >= 3 && (prefix == '<' || prefix == 0)) {
+    if (prefix == '<') Mouse(p[0], p[1], p[2], final == 'm', true, out);
+    else if (final == 'M') Mouse(p[0] - 32, p[1], p[2], false, false, out);  // the urxvt form
+    return used;
+  }
+  if (prefix == '?' && final == 'c') {
+    TermEvent e;
+    e.kind = TermEvent::Attributes;
+    e.params = p;
+    out.push_back(e);
+    return used;
+  }
+  if (prefix == '?' && final == 'y' && intermediates == "$") {
+    TermEvent e;
+    e.kind = TermEvent::ModeReport;
+    e.params = p;
+    out.push_back(e);
+    return used;
+  }
+  if (prefix == 0 && final == 't' && p.size() >= 3 && p[0] == 6) {
+    TermEvent e;
+    e.kind = TermEvent::CellPixels;
+    e.params = {p[1], p[2]};
+    out.push_back(e);
+    return used;
+  }
+  if (prefix != 0 || !intermediates.empty()) return used;
+  int mod = param(1, 1);
+  uint16_t key = 0;
+  switch (final) {
+    case 'A': key = ExtendedKey(kUp, mod); break;
+    case 'B': key = ExtendedKey(kDown, mod); break;
+    case 'C': key = ExtendedKey(kRight, mod); break;
+    case 'D': key = ExtendedKey(kLeft, mod); break;
+    case 'H': key = ExtendedKey(kHome, mod); break;
+    case 'F': key = ExtendedKey(kEnd, mod); break;
+    case 'Z': key = 0x0F00; break;  // shift-tab
+    case 'P': case 'Q': case 'R': case 'S': key = FunctionKey(final - 'P' + 1, mod); break;
+    case '~':
+      switch (param(0, 0)) {
+        case 1: case 7: key = ExtendedKey(kHome, mod); break;
+        case 2: key = ExtendedKey(kIns, mod); break;
+        case 3: key = ExtendedKey(kDel, mod); break;
+        case 4: case 8: key = ExtendedKey(kEnd, mod); break;
+        case 5: key = ExtendedKey(kPgUp, mod); break;
+        case 6: key = ExtendedKey(kPgDn, mod); break;
+        case 11: case 12: case 13: case 14: case 15: key = FunctionKey(p[0] - 10, mod); break;
+        case 17: case 18: case 19: case 20: case 21: key = FunctionKey(p[0] - 11, mod); break;
+        case 23: case 24: key = FunctionKey(p[0] - 12, mod); break;
+        default: break;
+      }
+      break;
+    default: break;
+  }
+  if (key) out.push_back(KeyEvent(key));
+  return used;
+}
+
+size_t InputDecoder::ParseString(size_t at, std::vector<TermEvent>& out) {
+  // DCS, OSC, APC, PM, SOS: up to ST (ESC \), or BEL for OSC.
+  for (size_t j = at + 2; j < buf_.size(); ++j) {
+    uint8_t b = uint8_t(buf_[j]);
+    size_t end = 0;
+    if (b == 0x07) end = j + 1;
+    else if (b == 0x1B && j + 1 < buf_.size() && buf_[j + 1] == '\\') end = j + 2;
+    else if (b == 0x1B && j + 1 >= buf_.size()) return 0;
+    else if (b == 0x1B) end = j;  // another sequence starts: this one was cut short
+    if (end) {
+      if (buf_[at + 1] == 'P') {
+        TermEvent e;
+        e.kind = TermEvent::Text;
+        e.text = buf_.substr(at + 2, j - at - 2);
+        out.push_back(e);
+      }
+      return end - at;
+    }
+    if (j - at > 65536) return j - at;
+  }
+  return 0;
+}
+
+void InputDecoder::Mouse(int b, int col, int row, bool release, bool sgr, std::vector<TermEvent>& out) {
+  if (b & 64 || b & 128) return;  // the wheel and extra buttons mean nothing to a two-button mouse
+  int button = b & 3;
+  auto bit = [](int button) { return button == 0 ? 1 : button == 2 ? 2 : 0; };
+  if (b & 32) {
+    // Motion tells which button is held, if any: this recovers a lost release.
+    if (button == 3) buttons_ = 0;
+    else buttons_ |= uint8_t(bit(button));
+  } else if (release) {
+    buttons_ &= uint8_t(~bit(button));
+  } else if (!sgr && button == 3) {
+    buttons_ = 0;  // the old encoding does not say which button went up
+  } else {
+    buttons_ |= uint8_t(bit(button));
+  }
+  TermEvent e;
+  e.kind = TermEvent::Mouse;
+  e.col = col, e.row = row;
+  e.buttons = buttons_;
+  out.push_back(e);
+}
+
+}  // namespace term

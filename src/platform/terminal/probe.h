@@ -1,0 +1,35 @@
+#pragma once
+// What the terminal can do, decided before anything is sent to it.
+
+#include <string>
+
+namespace term {
+
+struct TerminfoEntry {
+  bool found = false;
+  bool cursorAddressing = false;  // cup
+  bool hardcopy = false;          // hc
+  bool generic = false;           // gn
+};
+
+// Looks TERM up where ncurses would: $TERMINFO, ~/.terminfo, $TERMINFO_DIRS,
+// then the system directories.
+TerminfoEntry LookUpTerminfo(const std::string& term);
+// Parses a compiled terminfo entry.
+TerminfoEntry ParseTerminfo(const std::string& bytes);
+
+// The screen can be shown unless TERM is missing or "dumb", or its entry says
+// it cannot address the cursor. An entry we cannot find is taken to be a
+// modern terminal: the sequences used are the common ones.
+bool CanShowScreen(const char* term, const TerminfoEntry& entry);
+
+// The Linux console reports the mouse only through gpm; everything else is
+// asked to report it whatever its entry says.
+bool IsVirtualConsole(int fd);
+bool GpmRunning();
+
+// A sound device the user hears: a local sound server or ALSA device, not one
+// on the far end of an ssh session (unless the session forwards sound).
+bool SoundReachable();
+
+}  // namespace term

@@ -1,0 +1,25 @@
+#pragma once
+// Where the picture goes in the window: the 4:3 screen of a VGA monitor kept
+// and letterboxed, scaled by nearest neighbour (whole factors where they fit),
+// and the way back from a window pixel to the mouse driver's virtual screen.
+
+#include <vector>
+
+struct ScreenLayout {
+  int srcW = 720, srcH = 400;   // the adapter's picture: 720 x 400 text or 640 x 480
+  int x = 0, y = 0, w = 0, h = 0;  // its box in the window
+  std::vector<int> xmap, ymap;  // box column / row -> source column / row
+};
+
+// The box for a window. The horizontal factor snaps down to a whole number
+// when that loses at most 15 % of the size, so columns are evenly wide (and a
+// 640 x 480 picture is scaled by a whole factor both ways).
+ScreenLayout ComputeLayout(int windowW, int windowH, int srcW, int srcH);
+
+// Default window: the largest whole multiple of 720 x 540 within 90 % of the
+// desktop's usable area, smaller only when even that does not fit.
+void DefaultWindowSize(int usableW, int usableH, int& w, int& h);
+
+// A window pixel as a point of the 640 x 200 virtual screen, clamped to it.
+void WindowToVirtual(const ScreenLayout& layout, int px, int py, int& vx, int& vy);
+bool InsideBox(const ScreenLayout& layout, int px, int py);

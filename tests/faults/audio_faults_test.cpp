@@ -1,0 +1,138 @@
+// The speaker's faults on the real window back end (SDL's dummy video driver,
+// so no display server is needed): no audio driver at all, a device that
+// plays into nothing, and a device lost in the middle of a tune. The tune
+// stays silent or sounds, but keeps its time in every case.
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "display/screen.h"
+#include "media/tones.h"
+#include "platform/files.h"
+#include "platform/machine.h"
+#include "platform/window/window_backend.h"
+
+namespace {
+
+// Passes everything on and notes when each note starts.
+class Recorder : public Backend {
+ public:
+  explicit Recorder(Backend& inner) : inner_(inner) {}
+  bool DisplayPresent() override { return inner_.DisplayPresent(); }
+  bool PointerPresent() override { return inner_.PointerPresent(); }
+  uint64_t NowUs() override { return inner_.NowUs(); }
+  uint32_t TimeOfDay() override { return inner_.TimeOfDay(); }
+  void Present(const Frame& f) override { inner_.Present(f); }
+  void WaitUntil(uint64_t d, bool w) override { inner_.WaitUntil(d, w); }
+  uint64_t NextFrameUs(uint64_t now) override { return inner_.NextFrameUs(now); }
+  void Speaker(uint32_t divisor) override {
+    if (divisor) starts.push_back(inner_.NowUs());
+    inner_.Speaker(divisor);
+  }
+  void Beep() override { inner_.Beep(); }
+  std::vector<uint64_t> starts;
+
+ private:
+  Backend& inner_;
+};
+
+struct AudioCase {
+  const char* name;
+  const char* driver;    // SDL_AUDIODRIVER
+  long lostAfterBytes;   // the disk driver's file may not grow past this; 0: no limit
+  bool unavailable;      // the speaker gives up on sound
+  uint64_t minOpens;     // how often the device opened
+};
+
+void PrintTo(const AudioCase& c, std::ostream* os) { *os << c.name; }
+
+class AudioFault : public testing::TestWithParam<AudioCase> {
+ protected:
+  void SetUp() override {
+    ::alarm(60);
+    dir_ = std::filesystem::temp_directory_path() / ("velmora-audio-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir_);
+    getrlimit(RLIMIT_FSIZE, &savedLimit_);
+  }
+  void TearDown() override {
+    setrlimit(RLIMIT_FSIZE, &savedLimit_);
+    PC.backend = nullptr;
+    DataDirectory = ".";
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+    ::alarm(0);
+  }
+  std::filesystem::path dir_;
+  rlimit savedLimit_{};
+};
+
+constexpr int kNotes = 15;
+constexpr uint64_t kNoteUs = 200000;
+// Generous for a loaded machine; a player that waits on a dead device is off
+// by far more.
+constexpr uint64_t kSlackUs = 30000;
+
+TEST_P(AudioFault, TheTuneKeepsItsTime) {
+  const AudioCase& c = GetParam();
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  setenv("SDL_AUDIODRIVER", c.driver, 1);
+  setenv("SDL_DISKAUDIOFILE", (dir_ / "audio.raw").c_str(), 1);
+  {
+    std::ofstream tune(dir_ / "savel", std::ios::binary);
+    for (int i = 0; i < kNotes; ++i) tune << (i % 2 ? "\xB8\x01" : "\x26\x02");  // 440 and 550 Hz
+  }
+  PC = Machine{};
+  PC.SetMode(0x03);
+  std::unique_ptr<WindowBackend> window = WindowBackend::Open();
+  ASSERT_TRUE(window) << "SDL's dummy video driver did not open";
+  Recorder rec(*window);
+  PC.backend = &rec;
+  InitTextDisplay();
+  DataDirectory = dir_.string();
+  if (c.lostAfterBytes) {
+    // The file that the disk driver plays into stops growing: its next write
+    // fails and SDL reports the device as gone.
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = savedLimit_;
+    limit.rlim_cur = rlim_t(c.lostAfterBytes);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+  }
+
+  PlayTones("savel");
+  const uint64_t endUs = rec.NowUs();
+  setrlimit(RLIMIT_FSIZE, &savedLimit_);
+
+  ASSERT_EQ(rec.starts.size(), size_t(kNotes));
+  for (size_t i = 0; i < rec.starts.size(); ++i) {
+    const int64_t error = int64_t(rec.starts[i]) - int64_t(rec.starts[0] + i * kNoteUs);
+    EXPECT_LT(std::llabs(error), int64_t(kSlackUs)) << "note " << i + 1 << " starts " << error << " us off";
+  }
+  EXPECT_LT(std::llabs(int64_t(endUs - rec.starts[0]) - int64_t(kNotes * kNoteUs)), int64_t(kSlackUs));
+  EXPECT_EQ(PC.speakerDivisor, 0u);
+
+  const SdlSpeaker::Stats stats = window->Sound().GetStats();
+  EXPECT_EQ(stats.unavailable, c.unavailable);
+  EXPECT_GE(stats.opens, c.minOpens);
+  PC.backend = nullptr;
+}
+
+const AudioCase kAudio[] = {
+    {"no_driver", "velmora-no-such-driver", 0, true, 0},
+    {"dummy_device", "dummy", 0, false, 1},
+    // 64 KB is about a third of a second of sound: lost in the second note,
+    // opened again at a later one, and lost again.
+    {"device_lost_mid_tune", "disk", 64 * 1024, false, 2},
+};
+INSTANTIATE_TEST_SUITE_P(Speaker, AudioFault, testing::ValuesIn(kAudio),
+                         [](const testing::TestParamInfo<AudioCase>& i) { return std::string(i.param.name); });
+
+}  // namespace

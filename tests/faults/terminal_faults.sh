@@ -1,0 +1,98 @@
+#!/bin/bash
+# SIGTERM or SIGINT to the reader in a real terminal (a detached tmux pane)
+# while it is not at rest on a page: the File menu open, a minute-long
+# animation pause, a tune playing, the error box up. Each time the reader must
+# end at once through its own shutdown, well within the grace time after which
+# the terminal back end gives up on it, with the pane's modes, the tty's
+# settings and the screen from before all back, and the status of the signal.
+#
+# terminal_faults.sh TERM|INT; VELMORA names the reader. Exit 77: no tmux.
+set -u
+export LC_ALL=C.UTF-8
+sig=$1
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/data.sh"
+command -v tmux >/dev/null 2>&1 || { echo "tmux is missing"; exit 77; }
+[ -x "${VELMORA:-}" ] || { echo "VELMORA does not name the reader"; exit 2; }
+case $sig in TERM) want=143 ;; INT) want=130 ;; *) echo "usage: terminal_faults.sh TERM|INT" >&2; exit 2 ;; esac
+
+work=$(mktemp -d)
+sock=velmora-faults-$$
+tm() { tmux -L "$sock" "$@"; }
+cleanup() { tm kill-server 2>/dev/null; rm -rf "$work"; }
+trap cleanup EXIT
+unset DISPLAY WAYLAND_DISPLAY
+make_fault_data "$work/data"
+failures=0
+fail() { echo "FAIL: $*"; echo "--- pane:"; tm capture-pane -p -t t 2>/dev/null; failures=$((failures + 1)); }
+
+start() {
+  cat >"$work/run.sh" <<EOF
+cd "$work/data"
+ulimit -c 0
+stty -g >"$work/stty.before"
+echo "BEFORE-START"
+"$VELMORA"
+echo "EXIT:\$?"
+stty -g >"$work/stty.after"
+exec sleep 600
+EOF
+  rm -f "$work/stty.after"
+  tm -f /dev/null new-session -d -x 80 -y 25 -s t "sh $work/run.sh"
+  tm set -g status off
+  tm set -g remain-on-exit on
+}
+screen() { tm capture-pane -p -t t; }
+wait_for() {
+  local i
+  for i in $(seq 1 $((${2:-5} * 20))); do
+    screen | grep -qF -- "$1" && return 0
+    sleep 0.05
+  done
+  return 1
+}
+send() { tm send-keys -t t -l "$1"; }
+click() {
+  send $'\e'"[<0;$1;$2M"
+  sleep 0.1
+  send $'\e'"[<0;$1;$2m"
+  sleep 0.3
+}
+reader_pid() { pgrep -P "$(tm display -p -t t '#{pane_pid}')" -f velmora | head -1; }
+modes() { tm display -p -t t '#{alternate_on} #{mouse_any_flag} #{mouse_button_flag} #{mouse_standard_flag} #{mouse_sgr_flag} #{cursor_flag}'; }
+
+for state in file_menu pause tune error_box; do
+  start
+  wait_for "VELMORA" || { fail "$state: no title"; tm kill-server; continue; }
+  click 40 12
+  sleep 0.3
+  click 40 12
+  wait_for "ALKUSIVU" || { fail "$state: no first page"; tm kill-server; continue; }
+  case $state in
+  file_menu) click 5 1 && wait_for "Lopeta" || fail "no File menu" ;;
+  pause) click 3 3 && wait_for "TAUKO" || fail "no animation" ;;
+  tune) click 3 4 ;;
+  error_box) click 3 5 && wait_for "Ohjelmavirhe" || fail "no error box" ;;
+  esac
+  pid=$(reader_pid)
+  [ -n "$pid" ] || { fail "$state: the reader is gone"; tm kill-server; continue; }
+  t0=$(date +%s%N)
+  kill -"$sig" "$pid"
+  if wait_for "EXIT:" 2; then
+    t1=$(date +%s%N)
+    ms=$(((t1 - t0) / 1000000))
+    [ "$ms" -lt 1500 ] || fail "$state: SIG$sig took $ms ms to end the reader"
+    status=$(screen | sed -n 's/^EXIT:\([0-9]*\).*/\1/p' | tail -1)
+    [ "$status" = "$want" ] || fail "$state: exit status $status, wanted $want"
+    [ "$(modes)" = "0 0 0 0 0 1" ] || fail "$state: pane modes '$(modes)'"
+    for i in $(seq 20); do [ -s "$work/stty.after" ] && break; sleep 0.1; done
+    cmp -s "$work/stty.before" "$work/stty.after" || fail "$state: tty settings changed"
+    screen | grep -qF "BEFORE-START" || fail "$state: the screen from before is not back"
+  else
+    fail "$state: SIG$sig did not end the reader"
+  fi
+  tm kill-server 2>/dev/null
+done
+
+[ "$failures" = 0 ] || exit 1
+echo "PASS: SIG$sig"

@@ -1,0 +1,69 @@
+#!/bin/bash
+# Installs into a temporary prefix and checks what a user gets: the install
+# tree, the launcher (--help, --version, a bad argument, and a real start under
+# Xvfb from another directory, through the title to the first page and out with
+# "Lopeta"), the desktop entry, the manual page, and the Debian package, whose
+# file list must match the install tree.
+# Usage: install_test.sh BUILD_DIR
+set -u
+build=$(cd "$1" && pwd)
+export VELMORA_BUILD=$build
+source "$(dirname "$0")/../window/e2e.sh"
+
+prefix=$(mktemp -d)
+work=$(mktemp -d)
+trap 'rm -rf "$prefix" "$work"; e2e_cleanup' EXIT
+
+cmake --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1 || e2e_fail "install failed: $(cat "$work/install.log")"
+
+for f in bin/velmora bin/velmora-script bin/velmora-check libexec/velmora/velmora share/velmora/vlmr \
+         share/velmora/vlmr.fnt share/velmora/kello share/velmora/refer share/doc/velmora/README.md \
+         share/doc/velmora/LICENSE share/doc/velmora/VLMR.DOC share/man/man1/velmora.1 \
+         share/applications/velmora.desktop share/icons/hicolor/128x128/apps/velmora.png; do
+  [ -e "$prefix/$f" ] || e2e_fail "the install has no $f"
+done
+[ -e "$prefix/share/velmora/README" ] && e2e_fail "data/README is documentation, not data"
+
+# The launcher.
+launcher=$prefix/bin/velmora
+"$launcher" --help >"$work/help" 2>&1 || e2e_fail "--help failed"
+grep -q "VLMR.DOC" "$work/help" && grep -q "ESC" "$work/help" && grep -q "Exit status" "$work/help" ||
+  e2e_fail "--help lacks the guide, ESC or the exit statuses: $(cat "$work/help")"
+[ "$("$launcher" --version)" = "velmora $(sed -n 's/^project(velmora VERSION \([0-9.]*\).*/\1/p' "$E2E_ROOT/CMakeLists.txt")" ] ||
+  e2e_fail "--version: $("$launcher" --version)"
+"$launcher" --bogus >"$work/out" 2>"$work/err"
+[ $? = 2 ] || e2e_fail "a bad argument did not give status 2"
+grep -q "Usage" "$work/err" || e2e_fail "a bad argument did not print the usage"
+"$launcher" --help extra >/dev/null 2>&1
+[ $? = 2 ] || e2e_fail "two arguments did not give status 2"
+
+# The desktop entry and the manual page.
+desktop-file-validate "$prefix/share/applications/velmora.desktop" || e2e_fail "desktop entry not valid"
+warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$prefix/share/man/man1/velmora.1" 2>&1 >/dev/null)
+[ -z "$warnings" ] || e2e_fail "man page warnings: $warnings"
+LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$prefix/share/man/man1/velmora.1" 2>/dev/null | grep -q "Lopeta" ||
+  e2e_fail "the manual page does not render"
+
+# The package holds exactly the install tree (under /usr).
+(cd "$build" && cpack -G DEB >"$work/cpack.log" 2>&1) || e2e_fail "cpack failed: $(cat "$work/cpack.log")"
+deb=$(ls -t "$build"/velmora_*.deb | head -n1)
+dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $6}' | sed 's|^\./usr/||' | sort >"$work/deb.list"
+(cd "$prefix" && find . -type f -o -type l | sed 's|^\./||' | sort) >"$work/tree.list"
+diff "$work/deb.list" "$work/tree.list" >"$work/diff" || e2e_fail "package and install tree differ: $(cat "$work/diff")"
+dpkg-deb -f "$deb" Depends | grep -q libsdl2 || e2e_fail "the package does not depend on SDL2: $(dpkg-deb -f "$deb" Depends)"
+
+# A real start of the installed launcher from elsewhere, in the window.
+e2e_start_xvfb
+e2e_start "$work" "$launcher"
+e2e_wait_window
+xdotool windowmove "$E2E_WID" 0 0
+e2e_click_cell 40 12  # the title
+sleep 0.3
+e2e_click_cell 40 12  # the clock picture
+sleep 1
+e2e_click_cell 8 1    # Tiedosto
+sleep 0.3
+e2e_click_cell 10 3   # Lopeta
+e2e_wait_exit 10
+[ "$E2E_STATUS" = 0 ] || e2e_fail "the installed reader ended with status $E2E_STATUS"
+echo "PASS: install"

@@ -1,0 +1,115 @@
+// The glyph map: what each cell of the video state shows in a terminal.
+#include "platform/terminal/cells.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "platform/cp437.h"
+
+using term::Cell;
+using term::kBold;
+using term::kItalic;
+
+namespace {
+
+TEST(LoadedGlyphs, PositionsOfTheStyleTables) {
+  struct {
+    uint8_t code;
+    char32_t ch;
+    uint8_t style;
+  } const kCases[] = {
+      {0x80, U'A', kBold},       {0x99, U'Z', kBold},       {0x9A, U'a', kBold},   {0xB3, U'z', kBold},
+      {0xB4, U'\u00e9', kBold},  {0xB5, U'\u00e4', kBold},  {0xB6, U'\u00f6', kBold}, {0xB7, U'\u00ea', kBold},
+      {0xB8, U'!', kBold},       {0x41, U'A', kItalic},     {0x7A, U'z', kItalic}, {0x7B, U'\u00e4', kItalic},
+      {0x7C, U'\u00f6', kItalic}, {0x21, U'!', kItalic},     {0x00, U' ', 0},
+      // The formula glyphs share the italics' positions and win them.
+      {0x30, U'0', 0},           {0x39, U'9', 0},           {0x2A, U'*', 0},       {0x3E, U'+', 0},
+      {0x3D, U'=', 0},           {0x3F, U'A', 0},           {0x3C, U'X', 0},       {0x40, U'a', 0},
+      {0xBB, U'c', 0},           {0x2F, U'\u00d7', 0},      {0xDD, U'\u251c', 0},  {0x20, U'\u2500', 0},
+      {0xB9, U'\u03b4', 0},      {0x3B, U'\u221e', 0},
+      // Title ends: the dark half towards the highlighted title.
+      {0xDE, U'\u2590', 0},      {0xDF, U'\u258c', 0},
+  };
+  for (const auto& c : kCases) {
+    term::LoadedGlyph g = term::LoadedGlyphAt(c.code);
+    EXPECT_EQ(uint32_t(g.ch), uint32_t(c.ch)) << std::hex << int(c.code);
+    EXPECT_EQ(g.style, c.style) << std::hex << int(c.code);
+  }
+  // Every icon pair shows something in one of its two cells.
+  for (uint8_t code = 0xCD; code < 0xDD; code += 2) {
+    term::LoadedGlyph left = term::LoadedGlyphAt(code), right = term::LoadedGlyphAt(uint8_t(code + 1));
+    EXPECT_TRUE(left.ch != 0 && right.ch != 0 && (left.ch != U' ' || right.ch != U' ')) << std::hex << int(code);
+  }
+}
+
+// A frame over memory of its own: the reader's screen after the font load.
+struct FrameFixture {
+  std::vector<uint8_t> text = std::vector<uint8_t>(kTextBytes, 0);
+  std::vector<uint8_t> graphics = std::vector<uint8_t>(kGraphicsBytes, 0);
+  std::vector<uint8_t> font = std::vector<uint8_t>(kFontBytes, 0x5A);
+  Frame f;
+  FrameFixture() {
+    f.text = text.data(), f.graphics = graphics.data(), f.loadedFont = font.data();
+    f.planeEnable = 0x07, f.blockSpecifier = 0x04;
+  }
+  void Set(int col, int row, uint8_t glyph, uint8_t attr) {
+    text[size_t(((row - 1) * 80 + col - 1) * 2)] = glyph;
+    text[size_t(((row - 1) * 80 + col - 1) * 2 + 1)] = attr;
+  }
+  Cell At(int col, int row) const { return term::CellOfFrame(f, col, row); }
+};
+
+TEST(CellOfFrame, FollowsTheDisplayRule) {
+  FrameFixture x;
+  x.Set(1, 1, 0x80, 0x78);  // bit 3: the loaded heading A, colour black (bit 3 masked off)
+  EXPECT_EQ(x.At(1, 1), (Cell{U'A', 0, 7, kBold}));
+  x.Set(2, 1, 0x80, 0x70);  // bit 3 clear: the ROM glyph of 80h
+  EXPECT_EQ(x.At(2, 1), (Cell{U'\u00c7', 0, 7, 0}));
+  x.Set(3, 1, 0x84, 0x17);  // ROM ä, light grey on blue
+  EXPECT_EQ(x.At(3, 1), (Cell{U'\u00e4', 7, 1, 0}));
+  x.Set(4, 1, 'x', 0x70);
+  EXPECT_EQ(x.At(4, 1), (Cell{U'x', 0, 7, 0}));
+  x.Set(5, 1, ' ', 0x47);  // a blank shows only its background
+  EXPECT_EQ(x.At(5, 1), term::Blank(4));
+  x.Set(6, 1, 'q', 0x77);  // ink in the paper's colour
+  EXPECT_EQ(x.At(6, 1), term::Blank(7));
+  // The terminal's own colours differ from each other: text in them shows.
+  EXPECT_EQ(term::Normalised(Cell{U'q', term::kDefaultColour, term::kDefaultColour, 0}).ch, U'q');
+  // Before the font is loaded bit 3 brightens.
+  x.f.loadedFont = nullptr, x.f.planeEnable = 0x0F, x.f.blockSpecifier = 0;
+  x.Set(7, 1, 'V', 0x2F);
+  EXPECT_EQ(x.At(7, 1), (Cell{U'V', 15, 2, 0}));
+  x.Set(8, 1, 0x80, 0x78);
+  EXPECT_EQ(x.At(8, 1), (Cell{U'\u00c7', 8, 7, 0}));
+}
+
+TEST(CellOfFrame, BlinkAndPointer) {
+  FrameFixture x;
+  x.Set(10, 5, 'P', 0xC6);  // blinking brown on red
+  x.f.blinkOn = true;
+  EXPECT_EQ(x.At(10, 5), (Cell{U'P', 6, 4, 0}));
+  x.f.blinkOn = false;
+  EXPECT_EQ(x.At(10, 5), term::Blank(4)) << "the off phase hides the glyph";
+  // The driver's pointer: colours XOR 7, bit 3 cleared, so the ROM glyph shows.
+  x.Set(20, 7, 0x41, 0x78);
+  x.f.pointerVisible = true, x.f.pointerColumn = 20, x.f.pointerRow = 7;
+  EXPECT_EQ(x.At(20, 7), (Cell{U'A', 7, 0, 0}));
+  x.f.pointerVisible = false;
+  EXPECT_EQ(x.At(20, 7), (Cell{U'A', 0, 7, kItalic}));
+}
+
+TEST(CellOfFrame, FreePositionsAreToldByTheirPicture) {
+  FrameFixture x;
+  std::memset(&x.font[0xF0 * 16], 0x00, 16);
+  std::memset(&x.font[0xF1 * 16], 0xFF, 16);
+  x.Set(1, 2, 0xF0, 0x78);
+  x.Set(2, 2, 0xF1, 0x78);
+  x.Set(3, 2, 0xF2, 0x78);
+  EXPECT_EQ(x.At(1, 2), term::Blank(7));
+  EXPECT_EQ(x.At(2, 2), (Cell{U'\u2588', 0, 7, 0}));
+  EXPECT_EQ(uint32_t(x.At(3, 2).ch), uint32_t(GlyphCodePoint(0xF2)));
+}
+
+}  // namespace

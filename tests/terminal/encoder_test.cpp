@@ -1,0 +1,261 @@
+// The screen encoder: what it sends must leave a terminal showing exactly the
+// frame, and it must send little.
+#include "platform/terminal/encoder.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "terminal/vt_model.h"
+
+using term::Blank;
+using term::Cell;
+using term::Grid;
+
+namespace {
+
+// Words to build pages of prose from.
+const char* const kWords[] = {
+    "evoluutio", "on", "muutos", "joka", "tapahtuu", "populaatioissa", "sukupolvien", "kuluessa", "ja", "sen",
+    "taustalla", "ovat", "mutaatiot", "periytyminen", "luonnonvalinta", "lajit", "eivät", "pysy",
+    "samoina", "vaan", "sopeutuvat", "ympäristöönsä", "hitaasti", "geenit", "kulkevat", "vanhemmilta",
+    "jälkeläisille", "elämä", "syntyi", "meressä", "miljardeja", "vuosia", "sitten", "kun", "solu",
+};
+
+// A reader's screen: a menu bar, 24 rows of prose on grey with a few links,
+// a scroll bar, centred in a terminal of the given size.
+struct PageMaker {
+  int width, height, offX, offY;
+  explicit PageMaker(int w = 80, int h = 25) : width(w), height(h), offX((w - 80) / 2), offY((h - 25) / 2) {}
+
+  std::vector<std::u32string> Lines(unsigned seed, int count) const {
+    std::mt19937 rng(seed);
+    std::vector<std::u32string> lines;
+    for (int i = 0; i < count; ++i) {
+      std::u32string line;
+      // As the reader's pages go: a fifth of the lines empty, the others
+      // ragged prose of about 60 characters.
+      if (rng() % 5 != 0) {
+        size_t target = 42 + rng() % 33;
+        while (line.size() < target) {
+          std::string w = kWords[rng() % (sizeof kWords / sizeof kWords[0])];
+          std::u32string u;
+          for (size_t k = 0; k < w.size(); ++k) {
+            unsigned char c = uint8_t(w[k]);
+            if (c >= 0xC0) u += char32_t(((c & 0x1F) << 6) | (uint8_t(w[++k]) & 0x3F));
+            else u += char32_t(c);
+          }
+          if (line.size() + u.size() + 1 > 79) break;
+          if (!line.empty()) line += U' ';
+          line += u;
+        }
+      }
+      lines.push_back(line);
+    }
+    return lines;
+  }
+
+  Grid Screen(const std::vector<std::u32string>& lines, int top, int thumbRow) const {
+    Grid g;
+    g.Reset(width, height);
+    auto at = [&](int col, int row) -> Cell& { return g.At(offX + col - 1, offY + row - 1); };
+    const char32_t* bar = U"   \u2261  Tiedosto         \u2195  Selaa         \u263C  Ajatus";
+    for (int c = 1; c <= 80; ++c) {
+      char32_t ch = c - 1 < int(std::u32string(bar).size()) ? bar[c - 1] : U' ';
+      at(c, 1) = term::Normalised(Cell{ch, 7, 1, 0});
+    }
+    for (int row = 2; row <= 25; ++row) {
+      const std::u32string& line = lines[size_t(top + row - 2) % lines.size()];
+      for (int c = 1; c <= 79; ++c) {
+        char32_t ch = c - 1 < int(line.size()) ? line[size_t(c - 1)] : U' ';
+        // Every seventh line has a link: its second word in another colour.
+        bool link = (top + row) % 7 == 0 && c >= 12 && c <= 22;
+        at(c, row) = term::Normalised(Cell{ch, uint8_t(link ? 1 : 0), 7, uint8_t(row == 2 ? term::kBold : 0)});
+      }
+      char32_t scroll = row == 2 ? U'\u2191' : row == 25 ? U'\u2193' : row == thumbRow ? U'\u25A0' : U' ';
+      at(80, row) = term::Normalised(Cell{scroll, 0, 7, 0});
+    }
+    return g;
+  }
+};
+
+std::string Frame(term::ScreenEncoder& enc, const Grid& g) {
+  std::string out;
+  enc.Encode(g, out);
+  return out;
+}
+
+void ExpectShows(const VtModel& vt, const Grid& want, const std::string& context) {
+  ASSERT_TRUE(vt.Errors().empty()) << context << ": " << vt.Errors().front();
+  Grid shown = vt.Screen();
+  for (int r = 0; r < want.height; ++r)
+    for (int c = 0; c < want.width; ++c)
+      ASSERT_EQ(shown.At(c, r), want.At(c, r)) << context << " at column " << c << " row " << r << ": shows U+"
+                                                << std::hex << uint32_t(shown.At(c, r).ch) << " wants U+"
+                                                << uint32_t(want.At(c, r).ch);
+}
+
+Cell RandomCell(std::mt19937& rng) {
+  static const char32_t kChars[] = {U'a', U'Z', U'\u00e4', U'\u2500', U'\u2591', U' ', U' ', U' ', U'\u28FF'};
+  Cell c{kChars[rng() % 9], uint8_t(rng() % 17), uint8_t(rng() % 9 == 0 ? term::kDefaultColour : rng() % 8),
+         uint8_t(rng() % 4)};
+  return term::Normalised(c);
+}
+
+struct Variant {
+  bool truecolor, bce, scrolling;
+  int width, height;
+};
+
+class EncoderRandomTest : public ::testing::TestWithParam<Variant> {};
+
+// Random frames, each a random change of the one before: the terminal always
+// ends up showing the frame, whatever mix of erases, moves and scrolls it took.
+TEST_P(EncoderRandomTest, TheTerminalShowsEveryFrame) {
+  const Variant v = GetParam();
+  term::ScreenEncoder enc;
+  enc.options = {v.truecolor, v.bce, v.scrolling};
+  VtModel vt(v.width, v.height, v.bce);
+  vt.Feed("\x1b[?25l");  // the back end hides the cursor when it starts
+  PageMaker pages(v.width, v.height);
+  std::mt19937 rng(42);
+  auto lines = pages.Lines(1, 300);
+  int top = 0;
+  Grid g = pages.Screen(lines, top, 3);
+  for (int frame = 0; frame < 400; ++frame) {
+    switch (rng() % 7) {
+      case 0:  // a few cells
+        for (int k = 0; k < 5; ++k) g.At(int(rng() % unsigned(v.width)), int(rng() % unsigned(v.height))) = RandomCell(rng);
+        break;
+      case 1: {  // a whole row
+        int r = int(rng() % unsigned(v.height));
+        for (int c = 0; c < v.width; ++c) g.At(c, r) = RandomCell(rng);
+        break;
+      }
+      case 2:  // the page scrolled by a few lines either way
+        top = std::max(0, top + int(rng() % 7) - 3);
+        g = pages.Screen(lines, top, 3 + int(rng() % 22));
+        break;
+      case 3:  // a run of blanks in some colour
+      {
+        int r = int(rng() % unsigned(v.height)), c0 = int(rng() % unsigned(v.width));
+        uint8_t bg = uint8_t(rng() % 8);
+        for (int c = c0; c < std::min(v.width, c0 + int(rng() % 40)); ++c) g.At(c, r) = Blank(bg);
+        break;
+      }
+      case 4:  // a box over the page
+      {
+        int r0 = int(rng() % 10), c0 = int(rng() % 40);
+        for (int r = r0; r < r0 + 8; ++r)
+          for (int c = c0; c < c0 + 30; ++c) g.At(c, r) = term::Normalised(Cell{c == c0 ? U'\u2502' : U' ', 7, 1, 0});
+        break;
+      }
+      case 5:  // everything new
+        for (Cell& c : g.cells) c = RandomCell(rng);
+        break;
+      default:
+        break;  // nothing changed
+    }
+    std::string out = Frame(enc, g);
+    vt.Feed(out);
+    ExpectShows(vt, g, "frame " + std::to_string(frame));
+    bool cursor = rng() % 5 == 0;
+    int cc = int(rng() % unsigned(v.width)), cr = int(rng() % unsigned(v.height));
+    std::string place;
+    enc.PlaceCursor(cursor, cc, cr, place);
+    vt.Feed(place);
+    ASSERT_EQ(vt.CursorShown(), cursor);
+    if (cursor) {
+      ASSERT_EQ(std::make_pair(vt.CursorCol(), vt.CursorRow()), std::make_pair(cc, cr));
+    }
+    if (rng() % 50 == 0) {
+      // Something else wrote to the terminal: the pen and cursor are unknown.
+      vt.Feed("\x1b[31;42m\x1b[3;7H");
+      enc.ForgetPen();
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Variants, EncoderRandomTest,
+                         ::testing::Values(Variant{false, true, true, 80, 25}, Variant{true, true, true, 80, 25},
+                                           Variant{false, false, true, 80, 25}, Variant{false, true, false, 80, 25},
+                                           Variant{false, true, true, 101, 31}, Variant{true, false, true, 97, 40}));
+
+TEST(Encoder, SendsOnlyWhatChanged) {
+  term::ScreenEncoder enc;
+  PageMaker pages;
+  auto lines = pages.Lines(7, 60);
+  Grid g = pages.Screen(lines, 0, 3);
+  VtModel vt(80, 25);
+  vt.Feed(Frame(enc, g));
+  EXPECT_EQ(Frame(enc, g), "") << "an unchanged frame";
+  g.At(40, 12) = Cell{U'\u00e4', 0, 7, 0};
+  std::string one = Frame(enc, g);
+  vt.Feed(one);
+  ExpectShows(vt, g, "one cell");
+  EXPECT_LE(one.size(), 12u) << "one cell: " << one;
+  EXPECT_NE(one.find("\xc3\xa4"), std::string::npos);
+}
+
+// Scrolling a page by one line moves the rows with the terminal's own scroll
+// and sends the new line, not the page: at most a quarter of a page redraw,
+// which itself stays within 1500 bytes with its colours.
+TEST(Encoder, ScrollsAndPageRedrawsAreSmall) {
+  for (bool truecolor : {false, true}) {
+    for (int width : {80, 120}) {
+      PageMaker pages(width, width == 80 ? 25 : 40);
+      auto lines = pages.Lines(11, 200);
+      term::ScreenEncoder enc;
+      enc.options.truecolor = truecolor;
+      VtModel vt(pages.width, pages.height);
+      vt.Feed(Frame(enc, pages.Screen(lines, 0, 3)));
+      size_t worstPage = 0, worstLine = 0;
+      for (int page = 1; page <= 6; ++page) {
+        Grid g = pages.Screen(lines, page * 23, 3 + page);
+        std::string out = Frame(enc, g);
+        vt.Feed(out);
+        ExpectShows(vt, g, "page " + std::to_string(page));
+        worstPage = std::max(worstPage, out.size());
+      }
+      for (int line = 1; line <= 20; ++line) {
+        Grid g = pages.Screen(lines, 6 * 23 + line, 9 + line / 4);
+        std::string out = Frame(enc, g);
+        vt.Feed(out);
+        ExpectShows(vt, g, "line " + std::to_string(line));
+        EXPECT_NE(out.find('r'), std::string::npos) << "a scroll region";
+        worstLine = std::max(worstLine, out.size());
+      }
+      for (int line = 1; line <= 5; ++line) {  // and back up
+        Grid g = pages.Screen(lines, 6 * 23 + 20 - line, 14);
+        std::string out = Frame(enc, g);
+        vt.Feed(out);
+        ExpectShows(vt, g, "line up " + std::to_string(line));
+        worstLine = std::max(worstLine, out.size());
+      }
+      SCOPED_TRACE("truecolor " + std::to_string(truecolor) + " width " + std::to_string(width));
+      EXPECT_LE(worstPage, 1500u);
+      EXPECT_LE(worstLine, worstPage / 4);
+      RecordProperty((truecolor ? "truecolor" : "ansi16") + std::to_string(width) + "_page", int(worstPage));
+      RecordProperty((truecolor ? "truecolor" : "ansi16") + std::to_string(width) + "_line", int(worstLine));
+    }
+  }
+}
+
+TEST(Encoder, ANewSizeRedrawsEverything) {
+  term::ScreenEncoder enc;
+  PageMaker small;
+  auto lines = small.Lines(3, 50);
+  VtModel vt(90, 30);
+  vt.Feed(Frame(enc, small.Screen(lines, 0, 3)));
+  vt.Feed("\x1b[5;5Hwhatever the resize left");
+  PageMaker big(90, 30);
+  Grid g = big.Screen(lines, 0, 3);
+  std::string out = Frame(enc, g);
+  EXPECT_NE(out.find("\x1b[2J"), std::string::npos);
+  vt.Feed(out);
+  ExpectShows(vt, g, "after resize");
+}
+
+}  // namespace

@@ -1,0 +1,74 @@
+// Whether the terminal can show the screen, from TERM and its terminfo entry.
+#include "platform/terminal/probe.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+namespace {
+
+// Compiles terminfo sources with tic into a directory of its own.
+class TerminfoDir : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (std::system("command -v tic >/dev/null 2>&1") != 0) GTEST_SKIP() << "tic (ncurses-bin) is missing";
+    char tmpl[] = "/tmp/velmora-terminfo-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    dir_ = tmpl;
+    std::ofstream src(dir_ + "/src");
+    src << "vt-cup|addressable,\n\tam, cols#80, lines#25, clear=\\E[H\\E[2J, cup=\\E[%i%p1%d;%p2%dH,\n"
+        << "vt-nocup|glass tty,\n\tam, cols#80, bel=^G, cr=\\r,\n"
+        << "vt-hc|hardcopy,\n\thc, cols#132, cup=\\E[%i%p1%d;%p2%dH,\n"
+        << "vt-wide|many colours,\n\tcolors#0x1000000, pairs#0x10000, cup=\\E[%i%p1%d;%p2%dH,\n";
+    src.close();
+    ASSERT_EQ(std::system(("tic -o " + dir_ + " " + dir_ + "/src 2>/dev/null").c_str()), 0);
+    const char* old = std::getenv("TERMINFO");
+    hadOld_ = old != nullptr;
+    if (old) old_ = old;
+    setenv("TERMINFO", dir_.c_str(), 1);
+  }
+  void TearDown() override {
+    if (dir_.empty()) return;
+    if (hadOld_) setenv("TERMINFO", old_.c_str(), 1);
+    else unsetenv("TERMINFO");
+    std::system(("rm -rf " + dir_).c_str());
+  }
+  std::string dir_, old_;
+  bool hadOld_ = false;
+};
+
+TEST_F(TerminfoDir, ReadsCursorAddressingAndHardcopy) {
+  term::TerminfoEntry cup = term::LookUpTerminfo("vt-cup");
+  EXPECT_TRUE(cup.found && cup.cursorAddressing && !cup.hardcopy);
+  term::TerminfoEntry nocup = term::LookUpTerminfo("vt-nocup");
+  EXPECT_TRUE(nocup.found && !nocup.cursorAddressing);
+  term::TerminfoEntry hc = term::LookUpTerminfo("vt-hc");
+  EXPECT_TRUE(hc.found && hc.hardcopy);
+  // Numbers that need 32 bits give the other file format.
+  term::TerminfoEntry wide = term::LookUpTerminfo("vt-wide");
+  EXPECT_TRUE(wide.found && wide.cursorAddressing);
+  EXPECT_FALSE(term::LookUpTerminfo("vt-none").found);
+  EXPECT_FALSE(term::LookUpTerminfo("../vt-cup").found);
+
+  EXPECT_TRUE(term::CanShowScreen("vt-cup", cup));
+  EXPECT_TRUE(term::CanShowScreen("vt-wide", wide));
+  EXPECT_FALSE(term::CanShowScreen("vt-nocup", nocup));
+  EXPECT_FALSE(term::CanShowScreen("vt-hc", hc));
+  // An entry we cannot find is a modern terminal we do not know of.
+  EXPECT_TRUE(term::CanShowScreen("vt-none", term::LookUpTerminfo("vt-none")));
+}
+
+TEST(Probe, NoTermOrADumbOneCannotShowTheScreen) {
+  term::TerminfoEntry none;
+  EXPECT_FALSE(term::CanShowScreen(nullptr, none));
+  EXPECT_FALSE(term::CanShowScreen("", none));
+  EXPECT_FALSE(term::CanShowScreen("dumb", none));
+  EXPECT_FALSE(term::ParseTerminfo("not a terminfo file").found);
+  EXPECT_FALSE(term::ParseTerminfo(std::string("\x1a\x01\x10", 3)).found) << "cut short";
+}
+
+}  // namespace

@@ -1,0 +1,201 @@
+#!/bin/bash
+# The reader in a real terminal: a detached tmux pane on the fixture data,
+# driven by mouse reports and keys, read back with capture-pane. After every
+# end the pane's modes and the tty's settings must be as they were.
+#
+# tmux_test.sh SCENARIO; VELMORA names the reader. Exit 77 when tmux is missing.
+set -u
+# Characters, not bytes, in every tool; tmux also takes it as a UTF-8 client.
+export LC_ALL=C.UTF-8
+scenario=$1
+here=$(cd "$(dirname "$0")" && pwd)
+data=$here/fixtures/data
+command -v tmux >/dev/null 2>&1 || { echo "tmux is missing"; exit 77; }
+[ -x "${VELMORA:-}" ] || { echo "VELMORA does not name the reader"; exit 2; }
+
+work=$(mktemp -d)
+sock=velmora-test-$$-$scenario
+tm() { tmux -L "$sock" "$@"; }
+cleanup() { tm kill-server 2>/dev/null; rm -rf "$work"; }
+trap cleanup EXIT
+# No display server: the reader must take the terminal.
+unset DISPLAY WAYLAND_DISPLAY
+failures=0
+fail() { echo "FAIL: $*"; echo "--- pane:"; tm capture-pane -p -t t 2>/dev/null; failures=$((failures + 1)); }
+
+# start W H [ENV...]: the reader in a pane of W x H, in the data directory,
+# between two recordings of the tty's settings; the pane stays for reading.
+start() {
+  local w=$1 h=$2
+  shift 2
+  cat >"$work/run.sh" <<EOF
+cd "$data"
+ulimit -c 0
+stty -g >"$work/stty.before"
+echo "BEFORE-START"
+env $* "$VELMORA"
+echo "EXIT:\$?"
+stty -g >"$work/stty.after"
+exec sleep 600
+EOF
+  tm -f /dev/null new-session -d -x "$w" -y "$h" -s t "sh $work/run.sh"
+  tm set -g status off
+  tm set -g remain-on-exit on
+}
+screen() { tm capture-pane -p -t t; }
+# wait_for TEXT [SECONDS]
+wait_for() {
+  local i
+  for i in $(seq 1 $((${2:-5} * 20))); do
+    screen | grep -qF -- "$1" && return 0
+    sleep 0.05
+  done
+  return 1
+}
+row() { screen | sed -n "${1}p"; }
+send() { tm send-keys -t t -l "$1"; }
+press() { send $'\e'"[<${3:-0};$1;$2M"; sleep 0.1; }
+release() { send $'\e'"[<${3:-0};$1;$2m"; sleep 0.1; }
+click() { press "$@"; release "$@"; sleep 0.2; }
+move() { send $'\e'"[<32;$1;$2M"; sleep 0.05; }
+reader_pid() { pgrep -P "$(tm display -p -t t '#{pane_pid}')" -f velmora | head -1; }
+# Alternate screen, any-motion, button-event and press-release reporting (tmux
+# keeps only the last one set), SGR encoding, cursor shown.
+modes() { tm display -p -t t '#{alternate_on} #{mouse_any_flag} #{mouse_button_flag} #{mouse_standard_flag} #{mouse_sgr_flag} #{cursor_flag}'; }
+
+# The pane as it was before: modes off, tty settings and screen back.
+expect_restored() {
+  wait_for "EXIT:" 5 || { fail "$1: the reader did not end"; return; }
+  local status
+  status=$(screen | sed -n 's/^EXIT:\([0-9]*\).*/\1/p' | tail -1)
+  [ "$status" = "$2" ] || fail "$1: exit status $status, wanted $2"
+  [ "$(modes)" = "0 0 0 0 0 1" ] || fail "$1: pane modes '$(modes)' (alternate mouse-any mouse-button mouse-standard sgr cursor)"
+  for i in 1 2 3 4 5 6 7 8 9 10; do [ -s "$work/stty.after" ] && break; sleep 0.1; done
+  cmp -s "$work/stty.before" "$work/stty.after" || fail "$1: tty settings changed"
+  screen | grep -qF "BEFORE-START" || fail "$1: the screen from before is not back"
+}
+
+# From the start to the first page: title, clock picture, page.
+to_first_page() {
+  local ox=${1:-0} oy=${2:-0}
+  wait_for "VELMORA" || { fail "no title box"; return 1; }
+  [ "$(modes)" = "1 1 0 0 1 0" ] || fail "running: pane modes '$(modes)'"
+  click $((40 + ox)) $((12 + oy))
+  wait_for $'\u28ff' || { fail "no clock picture"; return 1; }
+  click $((40 + ox)) $((12 + oy))
+  wait_for "Testisivu" || { fail "no first page"; return 1; }
+}
+
+case $scenario in
+reader)
+  start 80 25
+  to_first_page || exit 1
+  [[ "$(row 1)" == "   ≡  Tiedosto         ↕  Selaa         ☼  Ajatus" ]] || fail "menu bar: '$(row 1)'"
+  [ "$(row 2)" = "$(printf 'Testisivu%70s↑' '')" ] || fail "row 2: '$(row 2)'"
+  [ "$(row 4)" = "    Toinen sivu" ] || fail "row 4: '$(row 4)'"
+  # Follow the link, and come back with the right button.
+  click 8 4
+  wait_for "Toinen sivu on tässä." || fail "the link was not followed"
+  click 30 10 2
+  wait_for "Puuttuva kuva" || fail "the right button did not go back"
+  # Hold the down arrow: the page scrolls while it is held.
+  press 80 25
+  sleep 0.3
+  release 80 25
+  row 2 | grep -q "^Rivi" || fail "holding the arrow did not scroll: '$(row 2)'"
+  # Drag the thumb to the bottom: the end of the page shows.
+  thumb=$(screen | grep -n '■$' | head -1 | cut -d: -f1)
+  [ -n "$thumb" ] || { fail "no scroll thumb"; thumb=3; }
+  press 80 "$thumb"
+  for r in $(seq "$thumb" 24); do move 80 "$r"; done
+  release 80 24
+  wait_for "Rivi 60:" || fail "dragging the thumb did not reach the end"
+  # The File menu, and Lopeta.
+  click 6 1
+  wait_for "Lopeta" || fail "no File menu"
+  row 3 | grep -q "│Lopeta             │" || fail "File menu: '$(row 3)'"
+  click 8 3
+  expect_restored "Lopeta" 0
+  ;;
+keys)
+  start 80 25
+  to_first_page || exit 1
+  # Ctrl-C and Ctrl-Z are keys, not signals; ESC alone ends at once.
+  tm send-keys -t t C-c C-z
+  sleep 0.5
+  screen | grep -qF "EXIT:" && fail "Ctrl-C or Ctrl-Z ended the reader"
+  [ -n "$(reader_pid)" ] || fail "the reader is gone after Ctrl-C"
+  t0=$(date +%s%N)
+  tm send-keys -t t Escape
+  wait_for "EXIT:" 2 || fail "ESC did not end the reader"
+  t1=$(date +%s%N)
+  [ $(((t1 - t0) / 1000000)) -lt 1000 ] || fail "ESC took $(((t1 - t0) / 1000000)) ms"
+  expect_restored "ESC" 0
+  ;;
+signal-*)
+  sig=${scenario#signal-}
+  case $sig in TERM) want=143 ;; HUP) want=129 ;; INT) want=130 ;; QUIT) want=131 ;; SEGV) want=139 ;; ABRT) want=134 ;; esac
+  start 80 25
+  to_first_page || exit 1
+  kill -"$sig" "$(reader_pid)"
+  expect_restored "SIG$sig" "$want"
+  ;;
+errorbox)
+  start 80 25
+  to_first_page || exit 1
+  click 8 6
+  wait_for "Ohjelmavirhe" || fail "no error box for the missing picture"
+  [ "$(modes)" = "1 1 0 0 1 0" ] || fail "error box: pane modes '$(modes)'"
+  send "x"
+  expect_restored "error box" 2
+  ;;
+small)
+  start 60 20
+  wait_for "Suurenna pääte vähintään 80 x 25" || fail "no notice in 60 x 20"
+  tm resize-window -t t -x 79 -y 30
+  sleep 0.3
+  screen | grep -qF "Suurenna" || fail "no notice in 79 x 30"
+  tm resize-window -t t -x 80 -y 25
+  wait_for "VELMORA" || fail "no title after growing to 80 x 25"
+  # Shrink and grow again mid-run: the page comes back whole.
+  to_first_page || exit 1
+  tm resize-window -t t -x 70 -y 25
+  wait_for "Suurenna" || fail "no notice after shrinking"
+  tm resize-window -t t -x 90 -y 27
+  wait_for "Testisivu" || fail "no page after growing"
+  [[ "$(row 2)" == "        ≡  Tiedosto "* ]] || fail "not centred after growing: '$(row 2)'"
+  tm send-keys -t t Escape
+  expect_restored "resizing" 0
+  ;;
+large)
+  start 100 31
+  wait_for "VELMORA" || exit 1
+  # Centred: 10 columns and 3 rows of margin.
+  line=$(row 14)
+  before=${line%%VELMORA*}
+  [ "${#before}" = 46 ] || fail "title at column $((${#before} + 1)) of row 14, wanted 47: '$line'"
+  to_first_page 10 3 || exit 1
+  click 18 7
+  wait_for "Toinen sivu on tässä." || fail "the link was not followed with the offset"
+  tm send-keys -t t Escape
+  expect_restored "large" 0
+  ;;
+probes)
+  # A terminal that cannot address the cursor gets the VGA message on the
+  # normal screen, and nothing of the reader.
+  for term in TERM=dumb "-u TERM"; do
+    start 80 25 "$term"
+    wait_for "EXIT:" 5 || fail "TERM='$term': did not end"
+    screen | grep -qF "Ohjelma edellyttää toimiakseen VGA-näytön." || fail "TERM='$term': no VGA message"
+    expect_restored "TERM='$term'" 1
+    tm kill-server
+    rm -f "$work"/stty.*
+  done
+  ;;
+*)
+  echo "unknown scenario $scenario"
+  exit 2
+  ;;
+esac
+[ "$failures" = 0 ] || exit 1
+echo "ok: $scenario"
