@@ -45,14 +45,16 @@ run: build
 	cd data && ../$(BUILD)/velmora
 
 # Every test, then the whole suite again under AddressSanitizer and
-# UndefinedBehaviorSanitizer (the tests of the real window and terminal, which
-# run third-party display code, are labelled e2e and run once).
+# UndefinedBehaviorSanitizer. Leaks that the system's display and sound
+# libraries keep for the process's life are suppressed (tests/sanitizer/).
+SANITIZER_ENV := ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
+  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizer/lsan.supp:print_suppressions=0 \
+  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 	cmake -S . -B $(BUILD)-asan -DCMAKE_BUILD_TYPE=Debug -DVELMORA_SANITIZE=ON
 	cmake --build $(BUILD)-asan -j $(JOBS)
-	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-	  ctest --test-dir $(BUILD)-asan --output-on-failure -j $(JOBS) -LE e2e
+	$(SANITIZER_ENV) ctest --test-dir $(BUILD)-asan --output-on-failure -j $(JOBS)
 
 data: build
 	tools/make-data.sh $(BUILD) data

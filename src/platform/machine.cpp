@@ -16,6 +16,15 @@ int Clamp(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
 }  // namespace
 
+VideoAdapter::VideoAdapter() {
+  for (int i = 0; i < kTextBytes; i += 2) {
+    text[i] = 0x20;
+    text[i + 1] = 0x07;
+  }
+  std::memset(graphics.get(), 0, kGraphicsBytes);
+  std::memset(loadedFont.get(), 0, kFontBytes);
+}
+
 void Machine::PostInput(const InputEvent& event) { input.push_back(event); }
 
 // ---------------------------------------------------------------- video

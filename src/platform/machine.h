@@ -67,6 +67,7 @@ class Backend {
 struct EndRequest {};
 
 struct VideoAdapter {
+  VideoAdapter();  // as after a set of mode 03h: blanks in 07h
   uint8_t mode = 0x03;
   std::unique_ptr<uint8_t[]> text{new uint8_t[kTextBytes]};
   std::unique_ptr<uint8_t[]> graphics{new uint8_t[kGraphicsBytes]};

@@ -47,13 +47,15 @@ class Recorder : public Backend {
 
 struct AudioCase {
   const char* name;
-  const char* driver;    // SDL_AUDIODRIVER
-  long lostAfterBytes;   // the disk driver's file may not grow past this; 0: no limit
-  bool unavailable;      // the speaker gives up on sound
-  uint64_t minOpens;     // how often the device opened
+  const char* driver;   // SDL_AUDIODRIVER
+  long lostAfterBytes;  // the disk driver's file may not grow past this; 0: no limit
+  bool unavailable;     // the speaker gives up on sound
+  uint64_t minOpens;    // how often the device opened
 };
 
-void PrintTo(const AudioCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const AudioCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class AudioFault : public testing::TestWithParam<AudioCase> {
  protected:
@@ -133,6 +135,8 @@ const AudioCase kAudio[] = {
     {"device_lost_mid_tune", "disk", 64 * 1024, false, 2},
 };
 INSTANTIATE_TEST_SUITE_P(Speaker, AudioFault, testing::ValuesIn(kAudio),
-                         [](const testing::TestParamInfo<AudioCase>& i) { return std::string(i.param.name); });
+                         [](const testing::TestParamInfo<AudioCase>& i) {
+                           return std::string(i.param.name);
+                         });
 
 }  // namespace

@@ -73,7 +73,9 @@ struct GoneCase {
   int status;  // Main's exit status
 };
 
-void PrintTo(const GoneCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const GoneCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 void Apply(const RunDir& dir, const GoneCase& c) {
   std::filesystem::path p = dir.data() / c.file;
@@ -178,7 +180,9 @@ struct SpecialCase {
   int status;
 };
 
-void PrintTo(const SpecialCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const SpecialCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class NoPlainFile : public FaultTest, public testing::WithParamInterface<SpecialCase> {};
 
@@ -188,13 +192,21 @@ TEST_P(NoPlainFile, RefusedWithoutBlocking) {
   std::filesystem::remove(p);
   int listener = -1;
   switch (c.what) {
-    case Special::Fifo: ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); break;  // no writer: an open would block
-    case Special::Directory: std::filesystem::create_directory(p); break;
+    case Special::Fifo:
+      ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0);
+      break;  // no writer: an open would block
+    case Special::Directory:
+      std::filesystem::create_directory(p);
+      break;
     case Special::CharDevice:
       if (::mknod(p.c_str(), S_IFCHR | 0644, makedev(1, 5)) != 0) GTEST_SKIP() << "no right to make devices";
       break;
-    case Special::DevZero: std::filesystem::create_symlink("/dev/zero", p); break;
-    case Special::DevNull: std::filesystem::create_symlink("/dev/null", p); break;
+    case Special::DevZero:
+      std::filesystem::create_symlink("/dev/zero", p);
+      break;
+    case Special::DevNull:
+      std::filesystem::create_symlink("/dev/null", p);
+      break;
     case Special::Socket: {
       listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
       sockaddr_un addr{};
@@ -205,8 +217,12 @@ TEST_P(NoPlainFile, RefusedWithoutBlocking) {
       ::listen(listener, 1);
       break;
     }
-    case Special::Loop: std::filesystem::create_symlink(c.file, p); break;
-    case Special::Dangling: std::filesystem::create_symlink("poissa", p); break;
+    case Special::Loop:
+      std::filesystem::create_symlink(c.file, p);
+      break;
+    case Special::Dangling:
+      std::filesystem::create_symlink("poissa", p);
+      break;
   }
   WholeRun run(dir.data());
   run.PassTitle();
@@ -239,7 +255,9 @@ const SpecialCase kSpecial[] = {
     {"dangling_symlink_page", "kohdesiv", Special::Dangling, 1, 2},
 };
 INSTANTIATE_TEST_SUITE_P(Files, NoPlainFile, testing::ValuesIn(kSpecial),
-                         [](const testing::TestParamInfo<SpecialCase>& i) { return std::string(i.param.name); });
+                         [](const testing::TestParamInfo<SpecialCase>& i) {
+                           return std::string(i.param.name);
+                         });
 
 // ------------------------------------------------------------------ the window closed
 
@@ -275,7 +293,8 @@ const CloseCase kClose[] = {
          Close();
        });
      }},
-    {"main_loop", [](WholeRun& run) {
+    {"main_loop",
+     [](WholeRun& run) {
        run.PassTitle();
        run.Then(Close);
      }},
@@ -410,7 +429,9 @@ const CloseCase kClose[] = {
      true},
 };
 
-void PrintTo(const CloseCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const CloseCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class WindowClosed : public FaultTest, public testing::WithParamInterface<CloseCase> {};
 
@@ -428,7 +449,9 @@ TEST_P(WindowClosed, EndsCleanlyWithStatusZero) {
 }
 
 INSTANTIATE_TEST_SUITE_P(States, WindowClosed, testing::ValuesIn(kClose),
-                         [](const testing::TestParamInfo<CloseCase>& i) { return std::string(i.param.name); });
+                         [](const testing::TestParamInfo<CloseCase>& i) {
+                           return std::string(i.param.name);
+                         });
 
 }  // namespace
 }  // namespace hostile

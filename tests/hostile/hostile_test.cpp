@@ -46,15 +46,17 @@ struct Case {
   const char* name;
   const char* fixture;  // under tests/fixtures/hostile; null: no file at all
   Role role;
-  std::string target;   // the link's target (CP437)
-  int status;           // Main's exit status
-  Check check = nullptr;  // when the reader first waits after the click
-  Check after = nullptr;  // after Main has returned
+  std::string target;       // the link's target (CP437)
+  int status;               // Main's exit status
+  Check check = nullptr;    // when the reader first waits after the click
+  Check after = nullptr;    // after Main has returned
   int column = 2, row = 2;  // the click; row 0: no click
   int pressAfterMs = 0;     // a second press this long after the click
 };
 
-void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const Case& c, std::ostream* os) {
+  *os << c.name;
+}
 
 const std::string kFixtures = HOSTILE_FIXTURES;
 
@@ -109,7 +111,9 @@ void OnTargetPage(const Seen&) {
   EXPECT_EQ(History.index, 2);
 }
 // The click did nothing: still on the first page.
-void Inert(const Seen&) { EXPECT_EQ(History.index, 1); }
+void Inert(const Seen&) {
+  EXPECT_EQ(History.index, 1);
+}
 void BlankPage(const Seen&) {
   EXPECT_EQ(ViewState.lineCount, 0);
   EXPECT_TRUE(PageRowsBlank());
@@ -119,8 +123,12 @@ void NoReference(const Seen&) {
   EXPECT_TRUE(RowStarts(2, "PERUSSIVU"));
   EXPECT_EQ(SavedScreens.NextScreenSlot, 2);
 }
-void PageBack(const Seen&) { EXPECT_TRUE(RowStarts(2, "PERUSSIVU")) << Row(2); }
-void NoTones(const Seen& s) { EXPECT_TRUE(s.mem.tones.empty()); }
+void PageBack(const Seen&) {
+  EXPECT_TRUE(RowStarts(2, "PERUSSIVU")) << Row(2);
+}
+void NoTones(const Seen& s) {
+  EXPECT_TRUE(s.mem.tones.empty());
+}
 void PictureIsTheFile(const Seen& s) {
   ASSERT_EQ(PC.video.mode, 0x11);
   std::string bytes = ReadBytes(s.fixture).substr(0, kGraphicsBytes);
@@ -485,6 +493,9 @@ const Case kCases[] = {
        ExpectGlyph(2, 2, ' ');
      }},
     {"ansi_empty", "ansi-empty", Role::Ansi, "anim", 0, PageBack},
+    // The file ends inside an escape, with no line end: what came before plays.
+    {"ansi_truncated", "ansi-truncated", Role::Ansi, "anim", 0, PageBack,
+     [](const Seen& s) { EXPECT_EQ(s.mem.beeps, 1); }},
     // ESC as the introducer: "[" is the final byte, and what follows is text.
     {"ansi_double_escape", "ansi-double-escape", Role::Ansi, "anim", 0,
      [](const Seen&) { EXPECT_EQ(Row(3, 1, 5), "  5H "); }},
@@ -507,12 +518,18 @@ const Case kCases[] = {
 
 const char* KindOf(Role role) {
   switch (role) {
-    case Role::Page: return "t";
-    case Role::Picture: return "g";
-    case Role::Refer: return "r";
-    case Role::Tones: return "m";
-    case Role::Ansi: return "a";
-    default: return "t";
+    case Role::Page:
+      return "t";
+    case Role::Picture:
+      return "g";
+    case Role::Refer:
+      return "r";
+    case Role::Tones:
+      return "m";
+    case Role::Ansi:
+      return "a";
+    default:
+      return "t";
   }
 }
 
@@ -537,7 +554,8 @@ TEST_P(HostileTest, EndsAsDecided) {
   // lead to, and decoys where a name leading out of the directory would land.
   dir.Write("kello", std::string(kGraphicsBytes, '\x0F'));
   dir.Write("vlmr.fnt", std::string(kFontBytes, '\x18'));
-  dir.Write("vlmr", PageFile("   1 110" + std::string(KindOf(c.role)) + c.target, {"PERUSSIVU", "toinen rivi"}));
+  dir.Write("vlmr",
+            PageFile("   1 110" + std::string(KindOf(c.role)) + c.target, {"PERUSSIVU", "toinen rivi"}));
   dir.Write("kohdesiv", PageFile("", {"KOHDESIVU"}));
   for (const char* decoy : {"../../et", "et", "pas", "a/b", "b", "vl", "mr", "kohde"})
     dir.Write(decoy, PageFile("", {"HOUKUTUS"}));
@@ -546,11 +564,21 @@ TEST_P(HostileTest, EndsAsDecided) {
   if (c.fixture) {
     ASSERT_TRUE(std::filesystem::exists(fixture)) << fixture;
     switch (c.role) {
-      case Role::FirstPage: dir.Copy(fixture, std::filesystem::is_directory(fixture) ? "" : "vlmr"); break;
-      case Role::Refer: dir.Copy(fixture, "refer"); break;
-      case Role::Font: dir.Copy(fixture, "vlmr.fnt"); break;
-      case Role::Title: dir.Copy(fixture, "kello"); break;
-      default: dir.Copy(fixture, Cp437ToUtf8(c.target)); break;
+      case Role::FirstPage:
+        dir.Copy(fixture, std::filesystem::is_directory(fixture) ? "" : "vlmr");
+        break;
+      case Role::Refer:
+        dir.Copy(fixture, "refer");
+        break;
+      case Role::Font:
+        dir.Copy(fixture, "vlmr.fnt");
+        break;
+      case Role::Title:
+        dir.Copy(fixture, "kello");
+        break;
+      default:
+        dir.Copy(fixture, Cp437ToUtf8(c.target));
+        break;
     }
   }
 
@@ -586,7 +614,9 @@ TEST_P(HostileTest, EndsAsDecided) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Inputs, HostileTest, testing::ValuesIn(kCases),
-                         [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<Case>& info) {
+                           return std::string(info.param.name);
+                         });
 
 // Every fixture is in the table, so none lies there untested.
 TEST(HostileFixtures, EveryFileHasACase) {

@@ -35,18 +35,29 @@ struct RunHang {
   const char* what;
 };
 
-inline void PointAt(int column, int row) { PC.MoveFromUser((column - 1) * 8, (row - 1) * 8); }
-inline void Press(int bits = 1) { PC.mouse.buttons |= uint8_t(bits); }
-inline void Release(int bits = 1) { PC.mouse.buttons &= uint8_t(~bits); }
-inline bool LeftHeld() { return PC.mouse.buttons & 1; }
+inline void PointAt(int column, int row) {
+  PC.MoveFromUser((column - 1) * 8, (row - 1) * 8);
+}
+inline void Press(int bits = 1) {
+  PC.mouse.buttons |= uint8_t(bits);
+}
+inline void Release(int bits = 1) {
+  PC.mouse.buttons &= uint8_t(~bits);
+}
+inline bool LeftHeld() {
+  return PC.mouse.buttons & 1;
+}
 
 // The glyphs of a row from a column on, as CP437 bytes.
 inline std::string Row(int row, int column = 1, int length = -1) {
   std::string s;
-  for (int c = column; c <= 80 && (length < 0 || int(s.size()) < length); ++c) s += char(GetCell(c, row).glyph);
+  for (int c = column; c <= 80 && (length < 0 || int(s.size()) < length); ++c)
+    s += char(GetCell(c, row).glyph);
   return s;
 }
-inline bool RowStarts(int row, const std::string& text) { return Row(row, 1, int(text.size())) == text; }
+inline bool RowStarts(int row, const std::string& text) {
+  return Row(row, 1, int(text.size())) == text;
+}
 
 inline std::string ReadBytes(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -66,12 +77,19 @@ class RunDir {
   }
   ~RunDir() {
     std::error_code ec;
-    // Whatever a test left unreadable is removable again.
-    for (auto it = std::filesystem::recursive_directory_iterator(root_, ec);
-         it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
-      std::filesystem::permissions(it->path(), std::filesystem::perms::owner_all,
-                                   std::filesystem::perm_options::add, ec);
-    std::filesystem::remove_all(root_, ec);
+    // Whatever a test left unreadable is removable again. Only real files and
+    // directories: a mode change would follow a symlink to /dev/zero.
+    namespace fs = std::filesystem;
+    auto readable = [&](const fs::path& p) {
+      fs::file_type t = fs::symlink_status(p, ec).type();
+      if (t == fs::file_type::directory || t == fs::file_type::regular)
+        fs::permissions(p, fs::perms::owner_all, fs::perm_options::add | fs::perm_options::nofollow, ec);
+    };
+    readable(root_);
+    for (auto it = fs::recursive_directory_iterator(root_, ec); it != fs::recursive_directory_iterator();
+         it.increment(ec))
+      readable(it->path());
+    fs::remove_all(root_, ec);
   }
   RunDir(const RunDir&) = delete;
   RunDir& operator=(const RunDir&) = delete;
@@ -183,7 +201,8 @@ class WholeRun : public IdleHandler {
     if (!idle) {
       if (mem.nowUs >= limitUs) throw RunHang{"the virtual clock ran past its bound"};
       for (;;) {
-        auto due = std::find_if(timed_.begin(), timed_.end(), [&](const Timed& t) { return t.us <= mem.nowUs; });
+        auto due =
+            std::find_if(timed_.begin(), timed_.end(), [&](const Timed& t) { return t.us <= mem.nowUs; });
         if (due == timed_.end()) break;
         auto action = std::move(due->action);
         timed_.erase(due);

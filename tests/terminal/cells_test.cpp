@@ -20,17 +20,39 @@ TEST(LoadedGlyphs, PositionsOfTheStyleTables) {
     char32_t ch;
     uint8_t style;
   } const kCases[] = {
-      {0x80, U'A', kBold},       {0x99, U'Z', kBold},       {0x9A, U'a', kBold},   {0xB3, U'z', kBold},
-      {0xB4, U'\u00e9', kBold},  {0xB5, U'\u00e4', kBold},  {0xB6, U'\u00f6', kBold}, {0xB7, U'\u00ea', kBold},
-      {0xB8, U'!', kBold},       {0x41, U'A', kItalic},     {0x7A, U'z', kItalic}, {0x7B, U'\u00e4', kItalic},
-      {0x7C, U'\u00f6', kItalic}, {0x21, U'!', kItalic},     {0x00, U' ', 0},
+      {0x80, U'A', kBold},
+      {0x99, U'Z', kBold},
+      {0x9A, U'a', kBold},
+      {0xB3, U'z', kBold},
+      {0xB4, U'\u00e9', kBold},
+      {0xB5, U'\u00e4', kBold},
+      {0xB6, U'\u00f6', kBold},
+      {0xB7, U'\u00ea', kBold},
+      {0xB8, U'!', kBold},
+      {0x41, U'A', kItalic},
+      {0x7A, U'z', kItalic},
+      {0x7B, U'\u00e4', kItalic},
+      {0x7C, U'\u00f6', kItalic},
+      {0x21, U'!', kItalic},
+      {0x00, U' ', 0},
       // The formula glyphs share the italics' positions and win them.
-      {0x30, U'0', 0},           {0x39, U'9', 0},           {0x2A, U'*', 0},       {0x3E, U'+', 0},
-      {0x3D, U'=', 0},           {0x3F, U'A', 0},           {0x3C, U'X', 0},       {0x40, U'a', 0},
-      {0xBB, U'c', 0},           {0x2F, U'\u00d7', 0},      {0xDD, U'\u251c', 0},  {0x20, U'\u2500', 0},
-      {0xB9, U'\u03b4', 0},      {0x3B, U'\u221e', 0},
+      {0x30, U'0', 0},
+      {0x39, U'9', 0},
+      {0x2A, U'*', 0},
+      {0x3E, U'+', 0},
+      {0x3D, U'=', 0},
+      {0x3F, U'A', 0},
+      {0x3C, U'X', 0},
+      {0x40, U'a', 0},
+      {0xBB, U'c', 0},
+      {0x2F, U'\u00d7', 0},
+      {0xDD, U'\u251c', 0},
+      {0x20, U'\u2500', 0},
+      {0xB9, U'\u03b4', 0},
+      {0x3B, U'\u221e', 0},
       // Title ends: the dark half towards the highlighted title.
-      {0xDE, U'\u2590', 0},      {0xDF, U'\u258c', 0},
+      {0xDE, U'\u2590', 0},
+      {0xDF, U'\u258c', 0},
   };
   for (const auto& c : kCases) {
     term::LoadedGlyph g = term::LoadedGlyphAt(c.code);
@@ -40,7 +62,8 @@ TEST(LoadedGlyphs, PositionsOfTheStyleTables) {
   // Every icon pair shows something in one of its two cells.
   for (uint8_t code = 0xCD; code < 0xDD; code += 2) {
     term::LoadedGlyph left = term::LoadedGlyphAt(code), right = term::LoadedGlyphAt(uint8_t(code + 1));
-    EXPECT_TRUE(left.ch != 0 && right.ch != 0 && (left.ch != U' ' || right.ch != U' ')) << std::hex << int(code);
+    EXPECT_TRUE(left.ch != 0 && right.ch != 0 && (left.ch != U' ' || right.ch != U' '))
+        << std::hex << int(code);
   }
 }
 

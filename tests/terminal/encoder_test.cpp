@@ -18,10 +18,18 @@ namespace {
 
 // Words to build pages of prose from.
 const char* const kWords[] = {
-    "evoluutio", "on", "muutos", "joka", "tapahtuu", "populaatioissa", "sukupolvien", "kuluessa", "ja", "sen",
-    "taustalla", "ovat", "mutaatiot", "periytyminen", "luonnonvalinta", "lajit", "eivät", "pysy",
-    "samoina", "vaan", "sopeutuvat", "ympäristöönsä", "hitaasti", "geenit", "kulkevat", "vanhemmilta",
-    "jälkeläisille", "elämä", "syntyi", "meressä", "miljardeja", "vuosia", "sitten", "kun", "solu",
+    "evoluutio",     "on",           "muutos",
+    "joka",          "tapahtuu",     "populaatioissa",
+    "sukupolvien",   "kuluessa",     "ja",
+    "sen",           "taustalla",    "ovat",
+    "mutaatiot",     "periytyminen", "luonnonvalinta",
+    "lajit",         "eivät",        "pysy",
+    "samoina",       "vaan",         "sopeutuvat",
+    "ympäristöönsä", "hitaasti",     "geenit",
+    "kulkevat",      "vanhemmilta",  "jälkeläisille",
+    "elämä",         "syntyi",       "meressä",
+    "miljardeja",    "vuosia",       "sitten",
+    "kun",           "solu",
 };
 
 // A reader's screen: a menu bar, 24 rows of prose on grey with a few links,
@@ -44,8 +52,10 @@ struct PageMaker {
           std::u32string u;
           for (size_t k = 0; k < w.size(); ++k) {
             unsigned char c = uint8_t(w[k]);
-            if (c >= 0xC0) u += char32_t(((c & 0x1F) << 6) | (uint8_t(w[++k]) & 0x3F));
-            else u += char32_t(c);
+            if (c >= 0xC0)
+              u += char32_t(((c & 0x1F) << 6) | (uint8_t(w[++k]) & 0x3F));
+            else
+              u += char32_t(c);
           }
           if (line.size() + u.size() + 1 > 79) break;
           if (!line.empty()) line += U' ';
@@ -72,7 +82,8 @@ struct PageMaker {
         char32_t ch = c - 1 < int(line.size()) ? line[size_t(c - 1)] : U' ';
         // Every seventh line has a link: its second word in another colour.
         bool link = (top + row) % 7 == 0 && c >= 12 && c <= 22;
-        at(c, row) = term::Normalised(Cell{ch, uint8_t(link ? 1 : 0), 7, uint8_t(row == 2 ? term::kBold : 0)});
+        at(c, row) =
+            term::Normalised(Cell{ch, uint8_t(link ? 1 : 0), 7, uint8_t(row == 2 ? term::kBold : 0)});
       }
       char32_t scroll = row == 2 ? U'\u2191' : row == 25 ? U'\u2193' : row == thumbRow ? U'\u25A0' : U' ';
       at(80, row) = term::Normalised(Cell{scroll, 0, 7, 0});
@@ -92,9 +103,9 @@ void ExpectShows(const VtModel& vt, const Grid& want, const std::string& context
   Grid shown = vt.Screen();
   for (int r = 0; r < want.height; ++r)
     for (int c = 0; c < want.width; ++c)
-      ASSERT_EQ(shown.At(c, r), want.At(c, r)) << context << " at column " << c << " row " << r << ": shows U+"
-                                                << std::hex << uint32_t(shown.At(c, r).ch) << " wants U+"
-                                                << uint32_t(want.At(c, r).ch);
+      ASSERT_EQ(shown.At(c, r), want.At(c, r))
+          << context << " at column " << c << " row " << r << ": shows U+" << std::hex
+          << uint32_t(shown.At(c, r).ch) << " wants U+" << uint32_t(want.At(c, r).ch);
 }
 
 Cell RandomCell(std::mt19937& rng) {
@@ -127,7 +138,8 @@ TEST_P(EncoderRandomTest, TheTerminalShowsEveryFrame) {
   for (int frame = 0; frame < 400; ++frame) {
     switch (rng() % 7) {
       case 0:  // a few cells
-        for (int k = 0; k < 5; ++k) g.At(int(rng() % unsigned(v.width)), int(rng() % unsigned(v.height))) = RandomCell(rng);
+        for (int k = 0; k < 5; ++k)
+          g.At(int(rng() % unsigned(v.width)), int(rng() % unsigned(v.height))) = RandomCell(rng);
         break;
       case 1: {  // a whole row
         int r = int(rng() % unsigned(v.height));
@@ -149,7 +161,8 @@ TEST_P(EncoderRandomTest, TheTerminalShowsEveryFrame) {
       {
         int r0 = int(rng() % 10), c0 = int(rng() % 40);
         for (int r = r0; r < r0 + 8; ++r)
-          for (int c = c0; c < c0 + 30; ++c) g.At(c, r) = term::Normalised(Cell{c == c0 ? U'\u2502' : U' ', 7, 1, 0});
+          for (int c = c0; c < c0 + 30; ++c)
+            g.At(c, r) = term::Normalised(Cell{c == c0 ? U'\u2502' : U' ', 7, 1, 0});
         break;
       }
       case 5:  // everything new
@@ -178,10 +191,11 @@ TEST_P(EncoderRandomTest, TheTerminalShowsEveryFrame) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Variants, EncoderRandomTest,
-                         ::testing::Values(Variant{false, true, true, 80, 25}, Variant{true, true, true, 80, 25},
-                                           Variant{false, false, true, 80, 25}, Variant{false, true, false, 80, 25},
-                                           Variant{false, true, true, 101, 31}, Variant{true, false, true, 97, 40}));
+INSTANTIATE_TEST_SUITE_P(
+    Variants, EncoderRandomTest,
+    ::testing::Values(Variant{false, true, true, 80, 25}, Variant{true, true, true, 80, 25},
+                      Variant{false, false, true, 80, 25}, Variant{false, true, false, 80, 25},
+                      Variant{false, true, true, 101, 31}, Variant{true, false, true, 97, 40}));
 
 TEST(Encoder, SendsOnlyWhatChanged) {
   term::ScreenEncoder enc;

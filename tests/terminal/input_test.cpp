@@ -19,12 +19,28 @@ std::string Describe(const std::vector<TermEvent>& events) {
   for (const TermEvent& e : events) {
     if (!s.empty()) s += ' ';
     switch (e.kind) {
-      case TermEvent::Key: std::snprintf(buf, sizeof buf, "key:%04X", e.key); s += buf; break;
-      case TermEvent::Mouse: std::snprintf(buf, sizeof buf, "mouse:%d,%d,b%d", e.col, e.row, e.buttons); s += buf; break;
-      case TermEvent::Attributes: s += "da"; for (int p : e.params) s += ":" + std::to_string(p); break;
-      case TermEvent::ModeReport: s += "mode"; for (int p : e.params) s += ":" + std::to_string(p); break;
-      case TermEvent::CellPixels: s += "cell:" + std::to_string(e.params[0]) + "x" + std::to_string(e.params[1]); break;
-      case TermEvent::Text: s += "text:" + e.text; break;
+      case TermEvent::Key:
+        std::snprintf(buf, sizeof buf, "key:%04X", e.key);
+        s += buf;
+        break;
+      case TermEvent::Mouse:
+        std::snprintf(buf, sizeof buf, "mouse:%d,%d,b%d", e.col, e.row, e.buttons);
+        s += buf;
+        break;
+      case TermEvent::Attributes:
+        s += "da";
+        for (int p : e.params) s += ":" + std::to_string(p);
+        break;
+      case TermEvent::ModeReport:
+        s += "mode";
+        for (int p : e.params) s += ":" + std::to_string(p);
+        break;
+      case TermEvent::CellPixels:
+        s += "cell:" + std::to_string(e.params[0]) + "x" + std::to_string(e.params[1]);
+        break;
+      case TermEvent::Text:
+        s += "text:" + e.text;
+        break;
     }
   }
   return s;
@@ -55,15 +71,15 @@ const Case kCases[] = {
     {"A", 0, "key:1E41"},
     {"\r", 0, "key:1C0D"},
     {"\x7f", 0, "key:0E08"},
-    {"\x03", 0, "key:2E03"},                  // Ctrl-C is a key
-    {"\x1a", 0, "key:2C1A"},                  // and so is Ctrl-Z
+    {"\x03", 0, "key:2E03"},  // Ctrl-C is a key
+    {"\x1a", 0, "key:2C1A"},  // and so is Ctrl-Z
     {"\t", 0, "key:0F09"},
-    {"\xc3\xa4", 0, "key:2884"},              // ä
-    {"\xc3\x96", 0, "key:2799"},              // Ö
-    {"\xe2\x82\xac", 0, ""},                  // € has no CP437 code
+    {"\xc3\xa4", 0, "key:2884"},  // ä
+    {"\xc3\x96", 0, "key:2799"},  // Ö
+    {"\xe2\x82\xac", 0, ""},      // € has no CP437 code
     {"\x1b[A", 0, "key:4800"},
     {"\x1bOB", 0, "key:5000"},
-    {"\x1b[1;5C", 0, "key:7400"},             // Ctrl-Right
+    {"\x1b[1;5C", 0, "key:7400"},  // Ctrl-Right
     {"\x1b[H", 0, "key:4700"},
     {"\x1b[4~", 0, "key:4F00"},
     {"\x1b[5~", 0, "key:4900"},
@@ -72,9 +88,9 @@ const Case kCases[] = {
     {"\x1bOP", 0, "key:3B00"},
     {"\x1b[15~", 0, "key:3F00"},
     {"\x1b[24~", 0, "key:8600"},
-    {"\x1b[1;2P", 0, "key:5400"},             // Shift-F1
-    {"\x1b[[A", 0, "key:3B00"},               // the Linux console's F1
-    {"\x1bx", 0, "key:2D00"},                 // Alt-x
+    {"\x1b[1;2P", 0, "key:5400"},  // Shift-F1
+    {"\x1b[[A", 0, "key:3B00"},    // the Linux console's F1
+    {"\x1bx", 0, "key:2D00"},      // Alt-x
     {"\x1b\x1b[A", 0, "key:011B key:4800"},
     {"\x1b[Z", 0, "key:0F00"},
     // SGR mouse: press, drag, release; the right button; the wheel is ignored.
@@ -86,9 +102,9 @@ const Case kCases[] = {
     {"\x1b[<0;200;60M", 0, "mouse:200,60,b1"},
     // The old encoding: 32 + button, 32 + column, 32 + row; release says no button.
     {"\x1b[M *%\x1b[M#*%", 0, "mouse:10,5,b1 mouse:10,5,b0"},
-    {"\x1b[M@+&", 0, "mouse:11,6,b1"},          // motion with the left button held
+    {"\x1b[M@+&", 0, "mouse:11,6,b1"},  // motion with the left button held
     {"\x1b[M \xff\xff", 0, "mouse:223,223,b1"},
-    {"\x1b[32;10;5M", 0, "mouse:10,5,b1"},      // urxvt's decimal form
+    {"\x1b[32;10;5M", 0, "mouse:10,5,b1"},  // urxvt's decimal form
     // Answers.
     {"\x1b[?62;4;22c", 0, "da:62:4:22"},
     {"\x1b[?2026;2$y", 0, "mode:2026:2"},

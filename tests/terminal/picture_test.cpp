@@ -33,8 +33,10 @@ SixelImage DecodeSixel(const std::string& s) {
   if (s[i] == '"') {
     int v[4] = {0, 0, 0, 0}, k = 0;
     for (++i; i < s.size() && (std::isdigit(uint8_t(s[i])) || s[i] == ';'); ++i)
-      if (s[i] == ';') ++k;
-      else v[k] = v[k] * 10 + (s[i] - '0');
+      if (s[i] == ';')
+        ++k;
+      else
+        v[k] = v[k] * 10 + (s[i] - '0');
     img.width = v[2], img.height = v[3];
     img.px.assign(size_t(img.width) * size_t(img.height), 0);
   }

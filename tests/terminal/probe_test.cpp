@@ -33,8 +33,10 @@ class TerminfoDir : public ::testing::Test {
   }
   void TearDown() override {
     if (dir_.empty()) return;
-    if (hadOld_) setenv("TERMINFO", old_.c_str(), 1);
-    else unsetenv("TERMINFO");
+    if (hadOld_)
+      setenv("TERMINFO", old_.c_str(), 1);
+    else
+      unsetenv("TERMINFO");
     std::system(("rm -rf " + dir_).c_str());
   }
   std::string dir_, old_;

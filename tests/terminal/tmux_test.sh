@@ -90,7 +90,7 @@ case $scenario in
 reader)
   start 80 25
   to_first_page || exit 1
-  [[ "$(row 1)" == "   ≡  Tiedosto         ↕  Selaa         ☼  Ajatus" ]] || fail "menu bar: '$(row 1)'"
+  [[ "$(row 1)" == "   ▤  Tiedosto         ⌕  Selaa         ☁  Ajatus" ]] || fail "menu bar: '$(row 1)'"
   [ "$(row 2)" = "$(printf 'Testisivu%70s↑' '')" ] || fail "row 2: '$(row 2)'"
   [ "$(row 4)" = "    Toinen sivu" ] || fail "row 4: '$(row 4)'"
   # Follow the link, and come back with the right button.
@@ -140,6 +140,23 @@ signal-*)
   kill -"$sig" "$(reader_pid)"
   expect_restored "SIG$sig" "$want"
   ;;
+stop)
+  # Stopped from outside: the terminal is given back while stopped, and the
+  # reader's screen returns whole when it continues.
+  start 80 25
+  to_first_page || exit 1
+  pid=$(reader_pid)
+  kill -TSTP "$pid"
+  wait_for "BEFORE-START" 3 || fail "the screen from before is not back while stopped"
+  [ "$(modes)" = "0 0 0 0 0 1" ] || fail "stopped: pane modes '$(modes)'"
+  kill -CONT "$pid"
+  wait_for "Testisivu" 3 || fail "no page after continuing"
+  [ "$(modes)" = "1 1 0 0 1 0" ] || fail "continued: pane modes '$(modes)'"
+  click 8 4
+  wait_for "Toinen sivu on tässä." || fail "the mouse does not work after continuing"
+  tm send-keys -t t Escape
+  expect_restored "stop and continue" 0
+  ;;
 errorbox)
   start 80 25
   to_first_page || exit 1
@@ -163,7 +180,7 @@ small)
   wait_for "Suurenna" || fail "no notice after shrinking"
   tm resize-window -t t -x 90 -y 27
   wait_for "Testisivu" || fail "no page after growing"
-  [[ "$(row 2)" == "        ≡  Tiedosto "* ]] || fail "not centred after growing: '$(row 2)'"
+  [[ "$(row 2)" == "        ▤  Tiedosto "* ]] || fail "not centred after growing: '$(row 2)'"
   tm send-keys -t t Escape
   expect_restored "resizing" 0
   ;;

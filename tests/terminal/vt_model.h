@@ -119,8 +119,10 @@ inline void VtModel::Put(char32_t ch) {
   }
   term::Cell& c = Cell(col_, row_);
   c = term::Cell{ch, fg_, bg_, style_};
-  if (col_ == w_ - 1) pendingWrap_ = true;
-  else ++col_;
+  if (col_ == w_ - 1)
+    pendingWrap_ = true;
+  else
+    ++col_;
 }
 
 inline void VtModel::ScrollUp(int top, int bottom) {
@@ -132,8 +134,10 @@ inline void VtModel::ScrollUp(int top, int bottom) {
 inline void VtModel::LineFeed() {
   int bottom = bottom_ < 0 ? h_ - 1 : bottom_;
   pendingWrap_ = false;
-  if (row_ == bottom) ScrollUp(top_, bottom);
-  else if (row_ < h_ - 1) ++row_;
+  if (row_ == bottom)
+    ScrollUp(top_, bottom);
+  else if (row_ < h_ - 1)
+    ++row_;
 }
 
 inline void VtModel::ReverseIndex() {
@@ -168,7 +172,8 @@ inline void VtModel::Csi(const std::string& params, char final, bool priv, const
   if (priv) {
     if (final != 'h' && final != 'l') return Error("private " + params + final);
     for (int mode : p) {
-      if (mode == 25) cursorShown_ = final == 'h';
+      if (mode == 25)
+        cursorShown_ = final == 'h';
       else if (mode != 2026 && mode != 1049 && mode != 1000 && mode != 1002 && mode != 1003 && mode != 1006)
         Error("mode " + std::to_string(mode));
     }
@@ -179,12 +184,24 @@ inline void VtModel::Csi(const std::string& params, char final, bool priv, const
     case 'H':
       row_ = std::min(arg(0, 1), h_) - 1, col_ = std::min(arg(1, 1), w_) - 1;
       break;
-    case 'A': row_ = std::max(row_ >= top_ ? top_ : 0, row_ - arg(0, 1)); break;
-    case 'B': row_ = std::min(row_ <= bottom ? bottom : h_ - 1, row_ + arg(0, 1)); break;
-    case 'C': col_ = std::min(w_ - 1, col_ + arg(0, 1)); break;
-    case 'D': col_ = std::max(0, col_ - arg(0, 1)); break;
-    case 'G': col_ = std::min(arg(0, 1), w_) - 1; break;
-    case 'd': row_ = std::min(arg(0, 1), h_) - 1; break;
+    case 'A':
+      row_ = std::max(row_ >= top_ ? top_ : 0, row_ - arg(0, 1));
+      break;
+    case 'B':
+      row_ = std::min(row_ <= bottom ? bottom : h_ - 1, row_ + arg(0, 1));
+      break;
+    case 'C':
+      col_ = std::min(w_ - 1, col_ + arg(0, 1));
+      break;
+    case 'D':
+      col_ = std::max(0, col_ - arg(0, 1));
+      break;
+    case 'G':
+      col_ = std::min(arg(0, 1), w_) - 1;
+      break;
+    case 'd':
+      row_ = std::min(arg(0, 1), h_) - 1;
+      break;
     case 'K':
       if (arg(0, 0) != 0) return Error("EL " + params);
       for (int c = col_; c < w_; ++c) Cell(c, row_) = Erased();
@@ -203,8 +220,11 @@ inline void VtModel::Csi(const std::string& params, char final, bool priv, const
       if (top_ >= (bottom_ < 0 ? h_ - 1 : bottom_)) return Error("region " + params);
       row_ = col_ = 0;
       break;
-    case 'm': Sgr(p); break;
-    default: return Error(std::string("CSI ") + params + final);
+    case 'm':
+      Sgr(p);
+      break;
+    default:
+      return Error(std::string("CSI ") + params + final);
   }
   pendingWrap_ = false;
 }
@@ -221,17 +241,28 @@ inline void VtModel::Sgr(const std::vector<int>& p0) {
   };
   for (size_t k = 0; k < p.size(); ++k) {
     int v = p[k];
-    if (v == 0) fg_ = bg_ = term::kDefaultColour, style_ = 0;
-    else if (v == 1) style_ |= term::kBold;
-    else if (v == 22) style_ &= uint8_t(~term::kBold);
-    else if (v == 3) style_ |= term::kItalic;
-    else if (v == 23) style_ &= uint8_t(~term::kItalic);
-    else if (v >= 30 && v <= 37) fg_ = kVga[v - 30];
-    else if (v >= 90 && v <= 97) fg_ = uint8_t(8 + kVga[v - 90]);
-    else if (v == 39) fg_ = term::kDefaultColour;
-    else if (v >= 40 && v <= 47) bg_ = kVga[v - 40];
-    else if (v >= 100 && v <= 107) bg_ = uint8_t(8 + kVga[v - 100]);
-    else if (v == 49) bg_ = term::kDefaultColour;
+    if (v == 0)
+      fg_ = bg_ = term::kDefaultColour, style_ = 0;
+    else if (v == 1)
+      style_ |= term::kBold;
+    else if (v == 22)
+      style_ &= uint8_t(~term::kBold);
+    else if (v == 3)
+      style_ |= term::kItalic;
+    else if (v == 23)
+      style_ &= uint8_t(~term::kItalic);
+    else if (v >= 30 && v <= 37)
+      fg_ = kVga[v - 30];
+    else if (v >= 90 && v <= 97)
+      fg_ = uint8_t(8 + kVga[v - 90]);
+    else if (v == 39)
+      fg_ = term::kDefaultColour;
+    else if (v >= 40 && v <= 47)
+      bg_ = kVga[v - 40];
+    else if (v >= 100 && v <= 107)
+      bg_ = uint8_t(8 + kVga[v - 100]);
+    else if (v == 49)
+      bg_ = term::kDefaultColour;
     else if (v == 38 || v == 48) {
       int c = rgb(k);
       if (c < 0) return Error("bad 24-bit colour");

@@ -16,35 +16,65 @@ Cell Normalised(Cell c) {
 LoadedGlyph LoadedGlyphAt(uint8_t code) {
   // Formula glyphs (style 4) first: they share positions with the italics.
   switch (code) {
-    case 0x2A: return {U'*', 0};
-    case 0x3E: return {U'+', 0};
-    case 0x3D: return {U'=', 0};
-    case 0x3F: return {U'A', 0};
-    case 0x3C: return {U'X', 0};
-    case 0x40: return {U'a', 0};
-    case 0xBB: return {U'c', 0};
-    case 0x2F: return {U'\u00D7', 0};  // a cross
-    case 0xDD: return {U'\u251C', 0};
-    case 0x20: return {U'\u2500', 0};
-    case 0xB9: return {U'\u03B4', 0};
-    case 0x3B: return {U'\u221E', 0};
-    // Menu-bar icons: File, Browse, Thought (each the left cell of a pair).
-    case 0xCD: return {U'\u2261', 0};  // ≡ a page of lines
-    case 0xCF: return {U'\u2195', 0};  // ↕ paging through
-    case 0xD1: return {U'\u263C', 0};  // ☼ a bright idea
-    // Topic-map icons: prologue, evolution theory, the contents, epilogue.
-    case 0xD3: return {U'\u25BA', 0};
-    case 0xD5: return {U'\u2663', 0};
-    case 0xD7: return {U'\u2302', 0};
-    case 0xD9: return {U'\u25A0', 0};
-    case 0xDB: return {U'\u25BC', 0};  // the blinking "click to go on" marker
-    case 0xCE: case 0xD0: case 0xD2: case 0xD4: case 0xD6: case 0xD8: case 0xDA: case 0xDC:
+    case 0x2A:
+      return {U'*', 0};
+    case 0x3E:
+      return {U'+', 0};
+    case 0x3D:
+      return {U'=', 0};
+    case 0x3F:
+      return {U'A', 0};
+    case 0x3C:
+      return {U'X', 0};
+    case 0x40:
+      return {U'a', 0};
+    case 0xBB:
+      return {U'c', 0};
+    case 0x2F:
+      return {U'\u00D7', 0};  // a cross
+    case 0xDD:
+      return {U'\u251C', 0};
+    case 0x20:
+      return {U'\u2500', 0};
+    case 0xB9:
+      return {U'\u03B4', 0};
+    case 0x3B:
+      return {U'\u221E', 0};
+    // The icons, each drawn over a pair of cells: the symbol in the left one.
+    case 0xCD:
+      return {U'\u25A4', 0};  // File: a page of text
+    case 0xCF:
+      return {U'\u2315', 0};  // Browse: a magnifying glass
+    case 0xD1:
+      return {U'\u2601', 0};  // Thought: a thought bubble
+    case 0xD3:
+      return {U'\u263C', 0};  // map, Prologi: sunrise
+    case 0xD5:
+      return {U'\u22C8', 0};  // map, B. evoluutioteoria: a twist of the double helix
+    case 0xD7:
+      return {U'\u25F7', 0};  // map, Velmora: a clock face
+    case 0xD9:
+      return {U'\u263E', 0};  // map, Epilogi: the moon
+    case 0xDB:
+      return {U'\u25F0', 0};  // click marker: a mouse, left button pressed
+    case 0xCE:
+    case 0xD0:
+    case 0xD2:
+    case 0xD4:
+    case 0xD6:
+    case 0xD8:
+    case 0xDA:
+    case 0xDC:
       return {U' ', 0};
     // Rounded ends of a highlighted menu title: the dark half faces the title.
-    case 0xDE: return {U'\u2590', 0};
-    case 0xDF: return {U'\u258C', 0};
-    case 0x00: return {U' ', 0};
-    default: break;
+    case 0xDE:
+      return {U'\u2590', 0};
+    case 0xDF:
+      return {U'\u258C', 0};
+    case 0x00:
+      return {U' ', 0};
+    default:
+      break;
   }
   if (code >= 0x30 && code <= 0x39) return {char32_t(code), 0};
   if (code == 0x7B) return {U'\u00E4', kItalic};
@@ -53,12 +83,18 @@ LoadedGlyph LoadedGlyphAt(uint8_t code) {
   if (code >= 0x80 && code <= 0x99) return {char32_t(U'A' + (code - 0x80)), kBold};
   if (code >= 0x9A && code <= 0xB3) return {char32_t(U'a' + (code - 0x9A)), kBold};
   switch (code) {
-    case 0xB4: return {U'\u00E9', kBold};
-    case 0xB5: return {U'\u00E4', kBold};
-    case 0xB6: return {U'\u00F6', kBold};
-    case 0xB7: return {U'\u00EA', kBold};
-    case 0xB8: return {U'!', kBold};
-    default: return {0, 0};
+    case 0xB4:
+      return {U'\u00E9', kBold};
+    case 0xB5:
+      return {U'\u00E4', kBold};
+    case 0xB6:
+      return {U'\u00F6', kBold};
+    case 0xB7:
+      return {U'\u00EA', kBold};
+    case 0xB8:
+      return {U'!', kBold};
+    default:
+      return {0, 0};
   }
 }
 

@@ -21,8 +21,12 @@ struct Cell {
   bool operator==(const Cell&) const = default;
 };
 
-inline Cell Blank(uint8_t bg = kDefaultColour) { return Cell{U' ', kDefaultColour, bg, 0}; }
-inline bool IsBlank(const Cell& c) { return c.ch == U' '; }
+inline Cell Blank(uint8_t bg = kDefaultColour) {
+  return Cell{U' ', kDefaultColour, bg, 0};
+}
+inline bool IsBlank(const Cell& c) {
+  return c.ch == U' ';
+}
 // Makes a cell that shows nothing but its background a blank.
 Cell Normalised(Cell c);
 

@@ -50,8 +50,10 @@ std::string ColourParam(bool fg, uint8_t idx, bool truecolor) {
     Num(p, int(rgb & 0xFF));
     return p;
   }
-  if (idx < 8) Num(p, (fg ? 30 : 40) + kAnsi[idx]);
-  else Num(p, (fg ? 90 : 100) + kAnsi[idx - 8]);
+  if (idx < 8)
+    Num(p, (fg ? 30 : 40) + kAnsi[idx]);
+  else
+    Num(p, (fg ? 90 : 100) + kAnsi[idx - 8]);
   return p;
 }
 
@@ -124,8 +126,10 @@ std::string MoveSeq(const State& s, int row, int col) {
   std::array<std::string, 4> horizontals;
   int nh = 0;
   if (s.col >= 0) {
-    if (col == s.col) horizontals[nh++] = "";
-    else if (col > s.col) horizontals[nh++] = Csi(col - s.col, 'C');
+    if (col == s.col)
+      horizontals[nh++] = "";
+    else if (col > s.col)
+      horizontals[nh++] = Csi(col - s.col, 'C');
     else {
       int k = s.col - col;
       horizontals[nh++] = k <= 3 ? std::string(size_t(k), '\b') : Csi(k, 'D');
@@ -149,7 +153,9 @@ void MoveTo(State& s, int row, int col, std::string& out) {
   s.row = row, s.col = col;
 }
 
-size_t Utf8Length(char32_t ch) { return ch < 0x80 ? 1 : ch < 0x800 ? 2 : ch < 0x10000 ? 3 : 4; }
+size_t Utf8Length(char32_t ch) {
+  return ch < 0x80 ? 1 : ch < 0x800 ? 2 : ch < 0x10000 ? 3 : 4;
+}
 
 // Whether the pen as it is draws this cell.
 bool PenDraws(const State& s, const Cell& c) {
@@ -163,7 +169,9 @@ void PutCell(State& s, const Cell& c, int width, std::string& out) {
   if (++s.col >= width) s.col = -1;  // pending wrap: column unknown
 }
 
-size_t CufLength(int n) { return n <= 0 ? 0 : Csi(n, 'C').size(); }
+size_t CufLength(int n) {
+  return n <= 0 ? 0 : Csi(n, 'C').size();
+}
 
 }  // namespace
 
@@ -257,7 +265,8 @@ void EncodeScroll(State& s, int top, int bottom, int d, uint8_t fillBg, const En
   auto row = [&](int r) { return s.shown.cells.begin() + ptrdiff_t(r) * w; };
   if (d > 0) {
     for (int r = top; r <= bottom - n; ++r) std::copy(row(r + n), row(r + n + 1), row(r));
-    for (int r = std::max(top, bottom - n + 1); r <= bottom; ++r) std::fill(row(r), row(r + 1), Blank(fillBg));
+    for (int r = std::max(top, bottom - n + 1); r <= bottom; ++r)
+      std::fill(row(r), row(r + 1), Blank(fillBg));
   } else {
     for (int r = bottom; r >= top + n; --r) std::copy(row(r - n), row(r - n + 1), row(r));
     for (int r = top; r <= std::min(bottom, top + n - 1); ++r) std::fill(row(r), row(r + 1), Blank(fillBg));
@@ -304,8 +313,10 @@ bool FindScroll(const Grid& shown, const Grid& want, int& top, int& bottom, int&
   }
   if (bestD == 0) return false;
   d = bestD;
-  if (d > 0) top = bestLo, bottom = std::min(h - 1, bestHi + d);
-  else top = std::max(0, bestLo + d), bottom = bestHi;
+  if (d > 0)
+    top = bestLo, bottom = std::min(h - 1, bestHi + d);
+  else
+    top = std::max(0, bestLo + d), bottom = bestHi;
   return true;
 }
 

@@ -28,7 +28,10 @@ class ScreenEncoder {
   // Ends a frame with the cursor shown at (col, row), 0-based, or hidden.
   void PlaceCursor(bool visible, int col, int row, std::string& out);
   // The terminal's state is unknown after something else wrote to it.
-  void ForgetPen() { st_.penKnown = false; st_.row = st_.col = -1; }
+  void ForgetPen() {
+    st_.penKnown = false;
+    st_.row = st_.col = -1;
+  }
   const Grid& Shown() const { return st_.shown; }
   bool CursorVisible() const { return cursorVisible_; }
   void AssumeCursorHidden() { cursorVisible_ = false; }
@@ -49,8 +52,8 @@ class ScreenEncoder {
 // Building blocks, shared with the tests.
 void EncodeDiff(ScreenEncoder::State& s, const Grid& want, const EncoderOptions& o, std::string& out);
 // Scrolls rows top..bottom (0-based) by d (> 0 up, < 0 down) with a scroll region.
-void EncodeScroll(ScreenEncoder::State& s, int top, int bottom, int d, uint8_t fillBg, const EncoderOptions& o,
-                  std::string& out);
+void EncodeScroll(ScreenEncoder::State& s, int top, int bottom, int d, uint8_t fillBg,
+                  const EncoderOptions& o, std::string& out);
 // The scroll that brings most rows of `shown` to where `want` has them.
 bool FindScroll(const Grid& shown, const Grid& want, int& top, int& bottom, int& d);
 

@@ -16,7 +16,9 @@ constexpr uint8_t kScanOfAscii[95] = {
     0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C, 0x1A, 0x2B, 0x1B, 0x29,        // p-~
 };
 
-uint16_t Word(uint8_t scan, uint8_t ch) { return uint16_t(scan << 8 | ch); }
+uint16_t Word(uint8_t scan, uint8_t ch) {
+  return uint16_t(scan << 8 | ch);
+}
 
 // The grey keys: plain, ctrl, alt scan codes (shift gives the plain one).
 struct Extended {
@@ -74,20 +76,38 @@ std::vector<int> Params(const std::string& s) {
 
 uint16_t BiosKeyOfChar(uint8_t ch) {
   switch (ch) {
-    case 0x00: return 0x0300;
-    case 0x08: case 0x7F: return 0x0E08;
-    case 0x09: return 0x0F09;
-    case 0x0D: return 0x1C0D;
-    case 0x0A: return 0x1C0A;
-    case 0x1B: return 0x011B;
-    case 0x1C: return 0x2B1C;
-    case 0x1D: return 0x1B1D;
-    case 0x1E: return 0x071E;
-    case 0x1F: return 0x0C1F;
-    case 0x84: case 0x8E: return Word(0x28, ch);  // ä Ä on a Finnish keyboard
-    case 0x94: case 0x99: return Word(0x27, ch);  // ö Ö
-    case 0x86: case 0x8F: return Word(0x1A, ch);  // å Å
-    default: break;
+    case 0x00:
+      return 0x0300;
+    case 0x08:
+    case 0x7F:
+      return 0x0E08;
+    case 0x09:
+      return 0x0F09;
+    case 0x0D:
+      return 0x1C0D;
+    case 0x0A:
+      return 0x1C0A;
+    case 0x1B:
+      return 0x011B;
+    case 0x1C:
+      return 0x2B1C;
+    case 0x1D:
+      return 0x1B1D;
+    case 0x1E:
+      return 0x071E;
+    case 0x1F:
+      return 0x0C1F;
+    case 0x84:
+    case 0x8E:
+      return Word(0x28, ch);  // ä Ä on a Finnish keyboard
+    case 0x94:
+    case 0x99:
+      return Word(0x27, ch);  // ö Ö
+    case 0x86:
+    case 0x8F:
+      return Word(0x1A, ch);  // å Å
+    default:
+      break;
   }
   if (ch >= 0x01 && ch <= 0x1A) return Word(kScanOfAscii['a' + ch - 1 - 0x20], ch);  // Ctrl-letter
   if (ch >= 0x20 && ch <= 0x7E) return Word(kScanOfAscii[ch - 0x20], ch);
@@ -172,19 +192,48 @@ size_t InputDecoder::ParseEscape(size_t at, std::vector<TermEvent>& out, bool fi
       uint8_t f = uint8_t(buf_[at + 2]);
       uint16_t key = 0;
       switch (f) {
-        case 'A': key = ExtendedKey(kUp, 1); break;
-        case 'B': key = ExtendedKey(kDown, 1); break;
-        case 'C': key = ExtendedKey(kRight, 1); break;
-        case 'D': key = ExtendedKey(kLeft, 1); break;
-        case 'H': key = ExtendedKey(kHome, 1); break;
-        case 'F': key = ExtendedKey(kEnd, 1); break;
-        case 'P': case 'Q': case 'R': case 'S': key = FunctionKey(f - 'P' + 1, 1); break;
-        case 'M': key = 0x1C0D; break;
-        case 'j': key = 0x372A; break;
-        case 'k': key = 0x4E2B; break;
-        case 'm': key = 0x4A2D; break;
-        case 'o': key = 0x352F; break;
-        case 'n': key = 0x532E; break;
+        case 'A':
+          key = ExtendedKey(kUp, 1);
+          break;
+        case 'B':
+          key = ExtendedKey(kDown, 1);
+          break;
+        case 'C':
+          key = ExtendedKey(kRight, 1);
+          break;
+        case 'D':
+          key = ExtendedKey(kLeft, 1);
+          break;
+        case 'H':
+          key = ExtendedKey(kHome, 1);
+          break;
+        case 'F':
+          key = ExtendedKey(kEnd, 1);
+          break;
+        case 'P':
+        case 'Q':
+        case 'R':
+        case 'S':
+          key = FunctionKey(f - 'P' + 1, 1);
+          break;
+        case 'M':
+          key = 0x1C0D;
+          break;
+        case 'j':
+          key = 0x372A;
+          break;
+        case 'k':
+          key = 0x4E2B;
+          break;
+        case 'm':
+          key = 0x4A2D;
+          break;
+        case 'o':
+          key = 0x352F;
+          break;
+        case 'n':
+          key = 0x532E;
+          break;
         default:
           if (f >= 'p' && f <= 'y') key = BiosKeyOfChar(uint8_t('0' + f - 'p'));
           break;
@@ -192,7 +241,11 @@ size_t InputDecoder::ParseEscape(size_t at, std::vector<TermEvent>& out, bool fi
       if (key) out.push_back(KeyEvent(key));
       return 3;
     }
-    case 'P': case ']': case '_': case '^': case 'X':
+    case 'P':
+    case ']':
+    case '_':
+    case '^':
+    case 'X':
       return ParseString(at, out);
     case 0x1B:
       out.push_back(KeyEvent(0x011B));
@@ -245,8 +298,10 @@ size_t InputDecoder::ParseCsi(size_t at, std::vector<TermEvent>& out) {
   auto param = [&](size_t k, int dflt) { return k < p.size() && p[k] != 0 ? p[k] : dflt; };
 
   if ((final == 'M' || final == 'm') && p.size() >= 3 && (prefix == '<' || prefix == 0)) {
-    if (prefix == '<') Mouse(p[0], p[1], p[2], final == 'm', true, out);
-    else if (final == 'M') Mouse(p[0] - 32, p[1], p[2], false, false, out);  // the urxvt form
+    if (prefix == '<')
+      Mouse(p[0], p[1], p[2], final == 'm', true, out);
+    else if (final == 'M')
+      Mouse(p[0] - 32, p[1], p[2], false, false, out);  // the urxvt form
     return used;
   }
   if (prefix == '?' && final == 'c') {
@@ -274,29 +329,79 @@ size_t InputDecoder::ParseCsi(size_t at, std::vector<TermEvent>& out) {
   int mod = param(1, 1);
   uint16_t key = 0;
   switch (final) {
-    case 'A': key = ExtendedKey(kUp, mod); break;
-    case 'B': key = ExtendedKey(kDown, mod); break;
-    case 'C': key = ExtendedKey(kRight, mod); break;
-    case 'D': key = ExtendedKey(kLeft, mod); break;
-    case 'H': key = ExtendedKey(kHome, mod); break;
-    case 'F': key = ExtendedKey(kEnd, mod); break;
-    case 'Z': key = 0x0F00; break;  // shift-tab
-    case 'P': case 'Q': case 'R': case 'S': key = FunctionKey(final - 'P' + 1, mod); break;
+    case 'A':
+      key = ExtendedKey(kUp, mod);
+      break;
+    case 'B':
+      key = ExtendedKey(kDown, mod);
+      break;
+    case 'C':
+      key = ExtendedKey(kRight, mod);
+      break;
+    case 'D':
+      key = ExtendedKey(kLeft, mod);
+      break;
+    case 'H':
+      key = ExtendedKey(kHome, mod);
+      break;
+    case 'F':
+      key = ExtendedKey(kEnd, mod);
+      break;
+    case 'Z':
+      key = 0x0F00;
+      break;  // shift-tab
+    case 'P':
+    case 'Q':
+    case 'R':
+    case 'S':
+      key = FunctionKey(final - 'P' + 1, mod);
+      break;
     case '~':
       switch (param(0, 0)) {
-        case 1: case 7: key = ExtendedKey(kHome, mod); break;
-        case 2: key = ExtendedKey(kIns, mod); break;
-        case 3: key = ExtendedKey(kDel, mod); break;
-        case 4: case 8: key = ExtendedKey(kEnd, mod); break;
-        case 5: key = ExtendedKey(kPgUp, mod); break;
-        case 6: key = ExtendedKey(kPgDn, mod); break;
-        case 11: case 12: case 13: case 14: case 15: key = FunctionKey(p[0] - 10, mod); break;
-        case 17: case 18: case 19: case 20: case 21: key = FunctionKey(p[0] - 11, mod); break;
-        case 23: case 24: key = FunctionKey(p[0] - 12, mod); break;
-        default: break;
+        case 1:
+        case 7:
+          key = ExtendedKey(kHome, mod);
+          break;
+        case 2:
+          key = ExtendedKey(kIns, mod);
+          break;
+        case 3:
+          key = ExtendedKey(kDel, mod);
+          break;
+        case 4:
+        case 8:
+          key = ExtendedKey(kEnd, mod);
+          break;
+        case 5:
+          key = ExtendedKey(kPgUp, mod);
+          break;
+        case 6:
+          key = ExtendedKey(kPgDn, mod);
+          break;
+        case 11:
+        case 12:
+        case 13:
+        case 14:
+        case 15:
+          key = FunctionKey(p[0] - 10, mod);
+          break;
+        case 17:
+        case 18:
+        case 19:
+        case 20:
+        case 21:
+          key = FunctionKey(p[0] - 11, mod);
+          break;
+        case 23:
+        case 24:
+          key = FunctionKey(p[0] - 12, mod);
+          break;
+        default:
+          break;
       }
       break;
-    default: break;
+    default:
+      break;
   }
   if (key) out.push_back(KeyEvent(key));
   return used;
@@ -307,10 +412,14 @@ size_t InputDecoder::ParseString(size_t at, std::vector<TermEvent>& out) {
   for (size_t j = at + 2; j < buf_.size(); ++j) {
     uint8_t b = uint8_t(buf_[j]);
     size_t end = 0;
-    if (b == 0x07) end = j + 1;
-    else if (b == 0x1B && j + 1 < buf_.size() && buf_[j + 1] == '\\') end = j + 2;
-    else if (b == 0x1B && j + 1 >= buf_.size()) return 0;
-    else if (b == 0x1B) end = j;  // another sequence starts: this one was cut short
+    if (b == 0x07)
+      end = j + 1;
+    else if (b == 0x1B && j + 1 < buf_.size() && buf_[j + 1] == '\\')
+      end = j + 2;
+    else if (b == 0x1B && j + 1 >= buf_.size())
+      return 0;
+    else if (b == 0x1B)
+      end = j;  // another sequence starts: this one was cut short
     if (end) {
       if (buf_[at + 1] == 'P') {
         TermEvent e;
@@ -331,8 +440,10 @@ void InputDecoder::Mouse(int b, int col, int row, bool release, bool sgr, std::v
   auto bit = [](int button) { return button == 0 ? 1 : button == 2 ? 2 : 0; };
   if (b & 32) {
     // Motion tells which button is held, if any: this recovers a lost release.
-    if (button == 3) buttons_ = 0;
-    else buttons_ |= uint8_t(bit(button));
+    if (button == 3)
+      buttons_ = 0;
+    else
+      buttons_ |= uint8_t(bit(button));
   } else if (release) {
     buttons_ &= uint8_t(~bit(button));
   } else if (!sgr && button == 3) {

@@ -28,8 +28,8 @@ struct TermEvent {
 
 class InputDecoder {
  public:
-  static constexpr uint64_t kEscapeUs = 40000;      // a lone ESC is the key after this
-  static constexpr uint64_t kAbandonUs = 1000000;   // a cut-off sequence is dropped after this
+  static constexpr uint64_t kEscapeUs = 40000;     // a lone ESC is the key after this
+  static constexpr uint64_t kAbandonUs = 1000000;  // a cut-off sequence is dropped after this
 
   void Feed(const uint8_t* bytes, size_t n, uint64_t nowUs, std::vector<TermEvent>& out);
   // Ends what has waited past its time: a lone ESC becomes the key.

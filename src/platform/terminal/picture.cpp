@@ -54,8 +54,8 @@ std::string SixelPicture(const uint8_t* graphics, int width, int height) {
   std::vector<uint8_t> band6(static_cast<size_t>(width));
   // P2 = 1: pixels not drawn stay as they are (the black screen behind).
   // The colour is defined and then selected: xterm does not select on defining.
-  std::string out = "\x1bP0;1;0q\"1;1;" + std::to_string(width) + ";" + std::to_string(height) +
-                    "#1;2;100;100;100#1";
+  std::string out =
+      "\x1bP0;1;0q\"1;1;" + std::to_string(width) + ";" + std::to_string(height) + "#1;2;100;100;100#1";
   for (int band = 0; band * 6 < height; ++band) {
     if (band > 0) out += '-';
     std::fill(band6.begin(), band6.end(), 0);

@@ -19,6 +19,8 @@ enum class CellArt { Braille, HalfBlocks };
 void PictureInCells(const uint8_t* graphics, Grid& grid, CellArt art, double cellAspect);
 
 // Whether a picture pixel is white.
-inline bool PicturePixel(const uint8_t* g, int x, int y) { return g[y * 80 + x / 8] & (0x80 >> (x % 8)); }
+inline bool PicturePixel(const uint8_t* g, int x, int y) {
+  return g[y * 80 + x / 8] & (0x80 >> (x % 8));
+}
 
 }  // namespace term

@@ -71,7 +71,9 @@ void OnStop(int) {
   errno = saved;
 }
 
-void AtExit() { RestoreTerminal(); }
+void AtExit() {
+  RestoreTerminal();
+}
 
 void Handle(int sig, void (*fn)(int), int flags) {
   struct sigaction sa {};
@@ -128,7 +130,9 @@ void RestoreTerminal() {
   errno = saved;
 }
 
-int EndSignal() { return gEndSignal; }
+int EndSignal() {
+  return gEndSignal;
+}
 
 void EndBySignal(int sig) {
   if (sig != SIGQUIT) {

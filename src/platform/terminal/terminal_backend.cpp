@@ -44,7 +44,9 @@ uint64_t MonotonicUs() {
   return uint64_t(ts.tv_sec) * 1000000 + uint64_t(ts.tv_nsec) / 1000;
 }
 
-timespec Relative(uint64_t us) { return timespec{time_t(us / 1000000), long(us % 1000000) * 1000}; }
+timespec Relative(uint64_t us) {
+  return timespec{time_t(us / 1000000), long(us % 1000000) * 1000};
+}
 
 bool EnvIs(const char* name, std::initializer_list<const char*> values) {
   const char* v = std::getenv(name);
@@ -162,10 +164,13 @@ class TerminalBackend final : public Backend {
       if (until <= now) continue;  // Pump flushes the lone ESC
       uint64_t left = until - now;
       if (until == kNoDeadline && inputGone_) return;  // no input will ever wake it
-      if (until == kNoDeadline || left > kFineSleepUs) {
-        // The poll's timer is late by its slack at most (tens of
-        // microseconds), never early: one wake-up per wait.
-        timespec ts = Relative(left);
+      // A poll's timer may fire late by its slack, about a thousandth of the
+      // wait: a wait for time alone (a WaitMs, a frame) polls to just before
+      // the deadline and sleeps the rest on the clock. A wait that input ends
+      // early anyway takes the slack and saves the second wake-up.
+      uint64_t margin = wakeOnInput ? 0 : left / 1000 + kFineSleepUs;
+      if (until == kNoDeadline || left > margin + kFineSleepUs) {
+        timespec ts = Relative(left - margin);
         posted = Pump(until == kNoDeadline ? nullptr : &ts);
         if (TakeClose() || (posted && wakeOnInput)) return;
       } else {
@@ -183,8 +188,10 @@ class TerminalBackend final : public Backend {
 
   void Beep() override {
     OpenSound();
-    if (sound_) sound_->Beep();
-    else if (!outputDead_) Write("\a");
+    if (sound_)
+      sound_->Beep();
+    else if (!outputDead_)
+      Write("\a");
   }
 
  private:
@@ -291,14 +298,18 @@ class TerminalBackend final : public Backend {
 
   void Redraw() {
     if (!active_ || outputDead_ || closing_) return;
-    if (tooSmall_) ShowNotice();
-    else if (haveFrame_) Render();
+    if (tooSmall_)
+      ShowNotice();
+    else if (haveFrame_)
+      Render();
   }
 
   void Send(const std::string& body) {
     if (body.empty()) return;
-    if (sync_) Write("\x1b[?2026h" + body + "\x1b[?2026l");
-    else Write(body);
+    if (sync_)
+      Write("\x1b[?2026h" + body + "\x1b[?2026l");
+    else
+      Write(body);
   }
 
   void ShowNotice() {
@@ -330,8 +341,10 @@ class TerminalBackend final : public Backend {
 
   void Render() {
     std::string body;
-    if (frame_.mode == 0x11) RenderPicture(body);
-    else RenderText(body);
+    if (frame_.mode == 0x11)
+      RenderPicture(body);
+    else
+      RenderText(body);
     Send(body);
   }
 
@@ -339,7 +352,8 @@ class TerminalBackend final : public Backend {
     if (sixelShown_) enc_.Invalidate(), sixelShown_ = false;
     grid_.Reset(cols_, rows_);
     for (int row = 1; row <= 25; ++row)
-      for (int col = 1; col <= 80; ++col) grid_.At(offX_ + col - 1, offY_ + row - 1) = CellOfFrame(frame_, col, row);
+      for (int col = 1; col <= 80; ++col)
+        grid_.At(offX_ + col - 1, offY_ + row - 1) = CellOfFrame(frame_, col, row);
     enc_.Encode(grid_, body);
     bool cursorOn = (frame_.cursorShape >> 8) <= 15;
     enc_.PlaceCursor(cursorOn, offX_ + frame_.cursorColumn - 1, offY_ + frame_.cursorRow - 1, body);
@@ -447,7 +461,8 @@ class TerminalBackend final : public Backend {
           if (e.params[i] == 4) sixel_ = true;
         return false;
       case TermEvent::ModeReport:
-        if (e.params.size() >= 2 && e.params[0] == 2026 && (e.params[1] == 1 || e.params[1] == 2)) sync_ = true;
+        if (e.params.size() >= 2 && e.params[0] == 2026 && (e.params[1] == 1 || e.params[1] == 2))
+          sync_ = true;
         return false;
       case TermEvent::CellPixels:
         cellH_ = e.params[0], cellW_ = e.params[1];

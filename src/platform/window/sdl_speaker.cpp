@@ -8,6 +8,8 @@
 
 #ifdef VELMORA_HAVE_SDL2
 #include <SDL.h>
+
+#include "platform/window/sdl_loader.h"
 #endif
 
 namespace {
@@ -157,7 +159,7 @@ bool SoundOutputExists() {
 
 bool SdlSpeaker::OpenDevice() {
   if (!audioInit_) {
-    if (!SoundOutputExists() || SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    if (!SoundOutputExists() || !LoadSdl() || SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
       std::lock_guard<std::mutex> lock(mutex_);
       unavailable_ = true;  // no audio driver at all: stay silent, never ask again
       return false;

@@ -8,7 +8,6 @@ std::unique_ptr<Backend> OpenWindowBackend() { return nullptr; }
 #else
 
 #include <SDL.h>
-#include <sched.h>
 #include <time.h>
 
 #include <algorithm>
@@ -17,6 +16,7 @@ std::unique_ptr<Backend> OpenWindowBackend() { return nullptr; }
 
 #include "platform/window/dos_prompt.h"
 #include "platform/window/keys.h"
+#include "platform/window/sdl_loader.h"
 #include "platform/window/window_backend.h"
 
 namespace {
@@ -47,6 +47,7 @@ std::unique_ptr<WindowBackend> WindowBackend::Open() {
   // Without a display server SDL would try the console's own drivers; the
   // terminal back end is the right one there.
   if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("SDL_VIDEODRIVER")) return nullptr;
+  if (!LoadSdl()) return nullptr;
   // SDL's software framebuffer: no GL stack in the process.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
@@ -348,7 +349,12 @@ void WindowBackend::WaitUntil(uint64_t deadlineUs, bool wakeOnInput) {
     }
     if (precise) {
       if (left > kSpinUs) SleepUntil(deadlineUs - kSpinUs);
-      while (NowUs() < deadlineUs) sched_yield();
+      // Not sched_yield: it would hand the processor to any busy process.
+      while (NowUs() < deadlineUs) {
+#if defined(__x86_64__) || defined(__i386__)
+        __builtin_ia32_pause();
+#endif
+      }
     } else {
       SleepUntil(deadlineUs);
     }
