@@ -211,9 +211,10 @@ uint32_t Machine::TimeOfDay() { return backend ? backend->TimeOfDay() : 0; }
 void Machine::WaitMs(uint32_t ms) {
   if (ms == 0 || !backend) return;
   uint64_t now = NowUs();
-  // A wait that starts right where the last one ended continues its schedule.
+  // A wait that starts right where the last one ended continues its schedule,
+  // even when a loaded machine woke a few milliseconds late.
   uint64_t base = (lastWaitDeadlineUs_ != 0 && now >= lastWaitDeadlineUs_ &&
-                   now - lastWaitDeadlineUs_ < 2000)
+                   now - lastWaitDeadlineUs_ < 10000)
                       ? lastWaitDeadlineUs_
                       : now;
   uint64_t deadline = base + uint64_t{ms} * 1000;

@@ -6,6 +6,8 @@
 #   signal_INT      open and in a minute-long animation pause: status 0 at once
 #   display_gone    the X server killed while the reader runs: it ends, by
 #                   itself and soon, not by a signal
+#   display_absent  DISPLAY or WAYLAND_DISPLAY naming no server, and no
+#                   terminal: the message that a VGA is needed, at once
 #
 # window_faults.sh TEST. Environment as for tests/window/e2e.sh, whose
 # functions this uses. Exit 77 = skipped.
@@ -90,6 +92,21 @@ test_display_gone() {
     [ "$E2E_STATUS" -lt 128 ] || e2e_fail "display gone in $state: ended by signal $((E2E_STATUS - 128))"
     [ "$E2E_STATUS" != 0 ] || e2e_fail "display gone in $state: status 0, as if all were well"
     rm -rf "$E2E_TMP"
+  done
+}
+
+test_display_absent() {
+  local n=90 env out status
+  while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
+  E2E_TMP=$(mktemp -d)
+  trap e2e_cleanup EXIT
+  make_fault_data "$E2E_TMP/data"
+  for env in "DISPLAY=:$n" "WAYLAND_DISPLAY=velmora-no-such-server"; do
+    out=$(cd "$E2E_TMP/data" && env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$env" \
+      timeout 10 "$VELMORA_BUILD/velmora" </dev/null 2>&1)
+    status=$?
+    [ "$status" = 1 ] || e2e_fail "$env: status $status: $out"
+    grep -q "VGA" <<<"$out" || e2e_fail "$env: no word of the VGA: $out"
   done
 }
 

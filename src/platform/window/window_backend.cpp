@@ -54,6 +54,13 @@ std::unique_ptr<WindowBackend> WindowBackend::Open() {
   // A reader sits still for minutes on a page; the desktop may blank as usual.
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+  // Display servers only: with DISPLAY naming a server that is not there SDL
+  // would fall back to its offscreen driver, and the reader would wait for a
+  // click in a window nobody sees instead of taking the terminal. An
+  // SDL_VIDEODRIVER in the environment still picks any driver.
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, !std::getenv("WAYLAND_DISPLAY") ? "x11"
+                                    : !std::getenv("DISPLAY")       ? "wayland"
+                                                                    : "x11,wayland");
   // The reader takes no typed text, so Xlib's input method need not parse the
   // locale's compose table: 10-15 ms of the start in a UTF-8 locale.
   setenv("XCOMPOSEFILE", "/dev/null", 0);
