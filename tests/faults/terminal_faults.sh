@@ -1,12 +1,18 @@
 #!/bin/bash
-# SIGTERM or SIGINT to the reader in a real terminal (a detached tmux pane)
-# while it is not at rest on a page: the File menu open, a minute-long
-# animation pause, a tune playing, the error box up. Each time the reader must
-# end at once through its own shutdown, well within the grace time after which
-# the terminal back end gives up on it, with the pane's modes, the tty's
-# settings and the screen from before all back, and the status of the signal.
+# The reader in a real terminal (a detached tmux pane).
+#   TERM, INT      the signal while the reader is not at rest on a page: the
+#                  File menu open, a minute-long animation pause, a tune
+#                  playing, the error box up. Each time the reader must end at
+#                  once through its own shutdown, well within the grace time
+#                  after which the terminal back end gives up on it, with the
+#                  pane's modes, the tty's settings and the screen from before
+#                  all back, and the status of the signal.
+#   stale_display  DISPLAY names an X server that is not there (a stale
+#                  variable in tmux, a broken ssh forward): the reader takes
+#                  the terminal, and ESC ends it as usual.
 #
-# terminal_faults.sh TERM|INT; VELMORA names the reader. Exit 77: no tmux.
+# terminal_faults.sh TERM|INT|stale_display; VELMORA names the reader.
+# Exit 77: no tmux.
 set -u
 export LC_ALL=C.UTF-8
 sig=$1
@@ -14,7 +20,12 @@ here=$(cd "$(dirname "$0")" && pwd)
 . "$here/data.sh"
 command -v tmux >/dev/null 2>&1 || { echo "tmux is missing"; exit 77; }
 [ -x "${VELMORA:-}" ] || { echo "VELMORA does not name the reader"; exit 2; }
-case $sig in TERM) want=143 ;; INT) want=130 ;; *) echo "usage: terminal_faults.sh TERM|INT" >&2; exit 2 ;; esac
+case $sig in
+TERM) want=143 states="file_menu pause tune error_box" ;;
+INT) want=130 states="file_menu pause tune error_box" ;;
+stale_display) want=0 states=stale_display ;;
+*) echo "usage: terminal_faults.sh TERM|INT|stale_display" >&2; exit 2 ;;
+esac
 
 work=$(mktemp -d)
 sock=velmora-faults-$$
@@ -32,7 +43,7 @@ cd "$work/data"
 ulimit -c 0
 stty -g >"$work/stty.before"
 echo "BEFORE-START"
-"$VELMORA"
+env ${READER_ENV:-} "$VELMORA"
 echo "EXIT:\$?"
 stty -g >"$work/stty.after"
 exec sleep 600
@@ -61,7 +72,13 @@ click() {
 reader_pid() { pgrep -P "$(tm display -p -t t '#{pane_pid}')" -f velmora | head -1; }
 modes() { tm display -p -t t '#{alternate_on} #{mouse_any_flag} #{mouse_button_flag} #{mouse_standard_flag} #{mouse_sgr_flag} #{cursor_flag}'; }
 
-for state in file_menu pause tune error_box; do
+for state in $states; do
+  READER_ENV=
+  if [ "$state" = stale_display ]; then
+    n=90
+    while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
+    READER_ENV="DISPLAY=:$n"
+  fi
   start
   wait_for "VELMORA" || { fail "$state: no title"; tm kill-server; continue; }
   click 40 12
@@ -77,11 +94,15 @@ for state in file_menu pause tune error_box; do
   pid=$(reader_pid)
   [ -n "$pid" ] || { fail "$state: the reader is gone"; tm kill-server; continue; }
   t0=$(date +%s%N)
-  kill -"$sig" "$pid"
+  if [ "$state" = stale_display ]; then
+    tm send-keys -t t Escape
+  else
+    kill -"$sig" "$pid"
+  fi
   if wait_for "EXIT:" 2; then
     t1=$(date +%s%N)
     ms=$(((t1 - t0) / 1000000))
-    [ "$ms" -lt 1500 ] || fail "$state: SIG$sig took $ms ms to end the reader"
+    [ "$ms" -lt 1500 ] || fail "$state: $sig took $ms ms to end the reader"
     status=$(screen | sed -n 's/^EXIT:\([0-9]*\).*/\1/p' | tail -1)
     [ "$status" = "$want" ] || fail "$state: exit status $status, wanted $want"
     [ "$(modes)" = "0 0 0 0 0 1" ] || fail "$state: pane modes '$(modes)'"
@@ -89,10 +110,10 @@ for state in file_menu pause tune error_box; do
     cmp -s "$work/stty.before" "$work/stty.after" || fail "$state: tty settings changed"
     screen | grep -qF "BEFORE-START" || fail "$state: the screen from before is not back"
   else
-    fail "$state: SIG$sig did not end the reader"
+    fail "$state: $sig did not end the reader"
   fi
   tm kill-server 2>/dev/null
 done
 
 [ "$failures" = 0 ] || exit 1
-echo "PASS: SIG$sig"
+echo "PASS: $sig"
