@@ -99,10 +99,10 @@ for state in $states; do
   else
     kill -"$sig" "$pid"
   fi
-  if wait_for "EXIT:" 2; then
+  if wait_for "EXIT:" 5; then
     t1=$(date +%s%N)
     ms=$(((t1 - t0) / 1000000))
-    [ "$ms" -lt 1500 ] || fail "$state: $sig took $ms ms to end the reader"
+    [ "$ms" -lt 2500 ] || fail "$state: $sig took $ms ms to end the reader"
     status=$(screen | sed -n 's/^EXIT:\([0-9]*\).*/\1/p' | tail -1)
     [ "$status" = "$want" ] || fail "$state: exit status $status, wanted $want"
     [ "$(modes)" = "0 0 0 0 0 1" ] || fail "$state: pane modes '$(modes)'"

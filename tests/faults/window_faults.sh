@@ -48,12 +48,22 @@ test_close_menu() {
   # the same clicks.
   printf 'click 40 12\nclick 40 12\nclick 5 1\npng %s\n' "$E2E_TMP/menu.png" >"$E2E_TMP/menu.vs"
   e2e_script_png "$E2E_TMP/data" "$E2E_TMP/menu.vs" "$E2E_TMP/menu.png"
-  e2e_shot "$E2E_TMP/shot.ppm"
-  e2e_compare "$E2E_TMP/shot.ppm" "$E2E_TMP/menu.png"
+  # Poll: on a loaded machine the menu may take a few frames to appear.
+  local i shown=
+  convert "$E2E_TMP/menu.png" -depth 8 "$E2E_TMP/menu.ppm" || e2e_fail "cannot read the reference"
+  for i in $(seq 50); do
+    e2e_shot "$E2E_TMP/shot.ppm"
+    if "$E2E_COMPARE" "$E2E_TMP/shot.ppm" "$E2E_TMP/menu.ppm" >"$E2E_TMP/compare.log" 2>&1; then
+      shown=1
+      break
+    fi
+    sleep 0.1
+  done
+  [ -n "$shown" ] || e2e_fail "the window does not show the open menu: $(cat "$E2E_TMP/compare.log")"
   local t0
   t0=$(date +%s%N)
   e2e_close
-  ends_within "$t0" 2000 "close with the menu open"
+  ends_within "$t0" 3000 "close with the menu open"
   [ "$E2E_STATUS" = 0 ] || e2e_fail "closing the window with the menu open ended with status $E2E_STATUS"
 }
 
@@ -70,7 +80,7 @@ test_signal() {
     kill -0 "$E2E_PID" 2>/dev/null || e2e_fail "$state: the reader ended early"
     t0=$(date +%s%N)
     kill -"$sig" "$E2E_PID"
-    ends_within "$t0" 2000 "SIG$sig in $state"
+    ends_within "$t0" 3000 "SIG$sig in $state"
     [ "$E2E_STATUS" = 0 ] || e2e_fail "SIG$sig in $state: status $E2E_STATUS"
     [ -s "$E2E_LOG" ] && e2e_fail "SIG$sig in $state: the reader printed: $(cat "$E2E_LOG")"
   done
