@@ -19,18 +19,21 @@ struct Screens {
   Frame base;
 };
 
-// The long page at line 100, one line further, and one page further.
-Screens PageScreens() {
+// A page at a line, one line further, and a page-down further (23 lines, as
+// the reader pages): the 1217-line page at line 100, or the first page
+// (the shipped "vlmr", as bench/terminal shows it) from its top.
+Screens PageScreens(bool longPage) {
   bench::SetUpReaderOnShippedData();
-  LoadPage(bench::WriteLongPage());
+  if (longPage) LoadPage(bench::WriteLongPage());
+  const int16_t top = longPage ? 100 : 1;
   Screens s;
-  ViewState.topLine = 100;
+  ViewState.topLine = top;
   DrawPage();
   s.top = bench::ScreenBytes();
-  ViewState.topLine = 101;
+  ViewState.topLine = int16_t(top + 1);
   DrawPage();
   s.scrolled = bench::ScreenBytes();
-  ViewState.topLine = 124;
+  ViewState.topLine = int16_t(top + 23);
   DrawPage();
   s.nextPage = bench::ScreenBytes();
   s.base = PC.CurrentFrame();
@@ -48,10 +51,11 @@ void PresentToTerminal(term::ScreenEncoder& enc, term::Grid& grid, Frame f, cons
   enc.PlaceCursor(false, 0, 0, out);
 }
 
-// Arg 1 = the exact palette as 24-bit colours, 0 = the 16 ANSI colours.
-// Alternates between two screens, so every iteration is the same kind of frame.
+// Arg 0: 1 = the exact palette as 24-bit colours, 0 = the 16 ANSI colours;
+// arg 1: 1 = the long page, 0 = the first page. Alternates between two
+// screens, so every iteration is the same kind of frame.
 void Alternate(benchmark::State& state, const std::string Screens::*a, const std::string Screens::*b) {
-  Screens s = PageScreens();
+  Screens s = PageScreens(state.range(1) != 0);
   term::ScreenEncoder enc;
   enc.options.truecolor = state.range(0) != 0;
   term::Grid grid;
@@ -69,14 +73,15 @@ void Alternate(benchmark::State& state, const std::string Screens::*a, const std
 }
 
 void TerminalOneLineScroll(benchmark::State& state) { Alternate(state, &Screens::top, &Screens::scrolled); }
-BENCHMARK(TerminalOneLineScroll)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(TerminalOneLineScroll)->ArgsProduct({{0, 1}, {1, 0}})->Unit(benchmark::kMicrosecond);
 
 void TerminalPageDown(benchmark::State& state) { Alternate(state, &Screens::top, &Screens::nextPage); }
-BENCHMARK(TerminalPageDown)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(TerminalPageDown)->ArgsProduct({{0, 1}, {1, 0}})->Unit(benchmark::kMicrosecond);
 
-// The whole screen onto a cleared terminal (the first frame, or after a resize).
+// The whole screen (the long page) onto a cleared terminal: the first frame,
+// or after a resize. Arg: the palette as above.
 void TerminalFullRedraw(benchmark::State& state) {
-  Screens s = PageScreens();
+  Screens s = PageScreens(true);
   term::ScreenEncoder enc;
   enc.options.truecolor = state.range(0) != 0;
   term::Grid grid;

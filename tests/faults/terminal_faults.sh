@@ -73,6 +73,9 @@ reader_pid() { pgrep -P "$(tm display -p -t t '#{pane_pid}')" -f velmora | head 
 modes() { tm display -p -t t '#{alternate_on} #{mouse_any_flag} #{mouse_button_flag} #{mouse_standard_flag} #{mouse_sgr_flag} #{cursor_flag}'; }
 
 for state in $states; do
+  # A server of its own for each state: a killed server may still be
+  # shutting down on its socket when the next one would start there.
+  sock=velmora-faults-$$-$state
   READER_ENV=
   if [ "$state" = stale_display ]; then
     n=90

@@ -201,6 +201,8 @@ probes)
   # A terminal that cannot address the cursor gets the VGA message on the
   # normal screen, and nothing of the reader.
   for term in TERM=dumb "-u TERM"; do
+    # A server of its own each time: the killed one may still be shutting down.
+    sock=velmora-test-$$-$scenario-${term%% *}
     start 80 25 "$term"
     wait_for "EXIT:" 5 || fail "TERM='$term': did not end"
     screen | grep -qF "Ohjelma edellyttää toimiakseen VGA-näytön." || fail "TERM='$term': no VGA message"
