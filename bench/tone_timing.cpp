@@ -20,32 +20,7 @@
 #include "platform/backends.h"
 #include "platform/machine.h"
 #include "platform/window/window_backend.h"
-
-namespace {
-
-// Passes everything on and notes when the speaker changes.
-class Recorder : public Backend {
- public:
-  explicit Recorder(Backend& inner) : inner_(inner) {}
-  bool DisplayPresent() override { return inner_.DisplayPresent(); }
-  bool PointerPresent() override { return inner_.PointerPresent(); }
-  uint64_t NowUs() override { return inner_.NowUs(); }
-  uint32_t TimeOfDay() override { return inner_.TimeOfDay(); }
-  void Present(const Frame& f) override { inner_.Present(f); }
-  void WaitUntil(uint64_t d, bool w) override { inner_.WaitUntil(d, w); }
-  uint64_t NextFrameUs(uint64_t now) override { return inner_.NextFrameUs(now); }
-  void Speaker(uint32_t divisor) override {
-    if (divisor) starts.push_back(inner_.NowUs());
-    inner_.Speaker(divisor);
-  }
-  void Beep() override { inner_.Beep(); }
-  std::vector<uint64_t> starts;
-
- private:
-  Backend& inner_;
-};
-
-}  // namespace
+#include "support/speaker_recorder.h"
 
 int main(int argc, char** argv) {
   int notes = argc > 1 ? std::atoi(argv[1]) : 100;
@@ -70,7 +45,7 @@ int main(int argc, char** argv) {
     inner = headless.get();
     std::printf("no display: the headless clock, no sound\n");
   }
-  Recorder rec(*inner);
+  SpeakerRecorder rec(*inner);
   PC.backend = &rec;
   if (chdir(dir) != 0) return 1;
   InitTextDisplay();

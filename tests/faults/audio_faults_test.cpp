@@ -20,30 +20,9 @@
 #include "platform/files.h"
 #include "platform/machine.h"
 #include "platform/window/window_backend.h"
+#include "support/speaker_recorder.h"
 
 namespace {
-
-// Passes everything on and notes when each note starts.
-class Recorder : public Backend {
- public:
-  explicit Recorder(Backend& inner) : inner_(inner) {}
-  bool DisplayPresent() override { return inner_.DisplayPresent(); }
-  bool PointerPresent() override { return inner_.PointerPresent(); }
-  uint64_t NowUs() override { return inner_.NowUs(); }
-  uint32_t TimeOfDay() override { return inner_.TimeOfDay(); }
-  void Present(const Frame& f) override { inner_.Present(f); }
-  void WaitUntil(uint64_t d, bool w) override { inner_.WaitUntil(d, w); }
-  uint64_t NextFrameUs(uint64_t now) override { return inner_.NextFrameUs(now); }
-  void Speaker(uint32_t divisor) override {
-    if (divisor) starts.push_back(inner_.NowUs());
-    inner_.Speaker(divisor);
-  }
-  void Beep() override { inner_.Beep(); }
-  std::vector<uint64_t> starts;
-
- private:
-  Backend& inner_;
-};
 
 struct AudioCase {
   const char* name;
@@ -96,7 +75,7 @@ TEST_P(AudioFault, TheTuneKeepsItsTime) {
   PC.SetMode(0x03);
   std::unique_ptr<WindowBackend> window = WindowBackend::Open();
   ASSERT_TRUE(window) << "SDL's dummy video driver did not open";
-  Recorder rec(*window);
+  SpeakerRecorder rec(*window);
   PC.backend = &rec;
   InitTextDisplay();
   DataDirectory = dir_.string();

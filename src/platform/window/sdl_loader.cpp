@@ -32,8 +32,9 @@ void* Symbol(const char* name) {
 
 bool LoadSdl() { return Library() != nullptr; }
 
-// Every SDL function the back ends call. A new call to SDL needs its line here
-// (the link fails without it, naming the function).
+// Every SDL function the back ends call. A new call to SDL needs its line here:
+// without it the reader would need SDL2 at load time again, which the build
+// refuses (see the top CMakeLists.txt).
 #define VELMORA_SDL_FUNCTIONS(X)                                                                         \
   X(SDL_bool, SDL_SetHint, (const char* a, const char* b), (a, b))                                      \
   X(int, SDL_InitSubSystem, (Uint32 a), (a))                                                            \
