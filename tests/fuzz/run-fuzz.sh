@@ -8,7 +8,7 @@ cd "$(dirname "$0")/../.."
 seconds=${1:-900}
 runs=${2:-10000000}
 shift 2 || true
-targets=${*:-refer tones ansi font picture page}
+targets=${*:-refer tones ansi font picture page compilers check}
 build=build-fuzz
 CC=clang CXX=clang++ cmake -S . -B $build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_FUZZ=ON -DVELMORA_SANITIZE=ON \
   -DBUILD_TESTING=ON >/dev/null
@@ -22,6 +22,10 @@ for t in $targets; do
     page) for f in data/*; do case $(basename "$f") in refer|vlmr.fnt|kello|k*|VLMR.DOC|README) ;; *) cp "$f" "$work/" ;; esac; done 2>/dev/null || true ;;
     refer) cp data/refer "$work/" 2>/dev/null || true ;;
     font) cp data/vlmr.fnt "$work/" 2>/dev/null || true ;;
+    tones) for f in 3imagine soodi stuiki sbach skansa; do cp "data/$f" "$work/" 2>/dev/null || true; done ;;
+    ansi) for f in adna ajakau amitta apuu; do cp "data/$f" "$work/" 2>/dev/null || true; done ;;
+    picture) cp data/kello data/kdna "$work/" 2>/dev/null || true ;;
+    compilers) cp content/pages/*.vp content/refer/*.vr content/anim/*.anim content/tunes/*.tune "$work/" 2>/dev/null || true ;;
   esac
   echo "== $t"
   # Each job runs its share of the executions; the log tells coverage and speed.
