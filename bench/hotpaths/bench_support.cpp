@@ -60,13 +60,7 @@ std::vector<std::string> TextLines(const std::string& file) {
 void SetUpReaderOnShippedData() {
   ResetMemoryMachine(Memory);
   Memory.handler = &Steps;
-  ResetDisplayState();
-  ResetShellState();
-  ResetPageState();
-  ResetHistory();
-  ResetMapTable();
-  ResetReaderState();
-  ResetBrowseMenu();
+  ResetProgramState();
   DataDirectory = ShippedData();
   InitTextDisplay();
   MouseReset();

@@ -6,11 +6,13 @@
 
 #include "display/screen.h"
 #include "mouse/mouse.h"
+#include "pages/history.h"
 #include "pages/page_store.h"
 #include "platform/cp437.h"
 #include "platform/failure.h"
 #include "platform/machine.h"
 #include "reader/main_loop.h"
+#include "reader/map_table.h"
 #include "shell/setup.h"
 
 SavedConsoleState SavedConsole;
@@ -84,6 +86,16 @@ int Failed(int code) {
 void ResetShellState() {
   SavedConsole = SavedConsoleState{};
   ErrorExitInstalled = false;
+}
+
+void ResetProgramState() {
+  ResetDisplayState();
+  ResetShellState();
+  ResetPageState();
+  ResetHistory();
+  ResetMapTable();
+  ResetReaderState();
+  SavedMouseColumn = SavedMouseRow = 1;
 }
 
 void InstallErrorExit() { ErrorExitInstalled = true; }

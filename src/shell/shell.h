@@ -22,3 +22,6 @@ bool VgaPresent();
 void InstallErrorExit();
 // Fresh shell state for tests.
 void ResetShellState();
+// Fresh state of every part of the program, as at the start of a run (for
+// tests, tools and benchmarks that run the reader more than once).
+void ResetProgramState();

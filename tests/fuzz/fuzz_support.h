@@ -50,8 +50,7 @@ class FuzzMachine {
     clicks = FuzzClicks{};
     ResetMemoryMachine(mem);
     mem.handler = &clicks;
-    ResetDisplayState();
-    ResetShellState();
+    ResetProgramState();
     InitStyleTables();
     DataDirectory = dir_;
     MouseReset();

@@ -8,7 +8,6 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static FuzzMachine m;
   m.Reset();
-  ResetPageState();
   AllocatePageStore();
   m.Write("sivu", data, size);
   bool loaded = false;

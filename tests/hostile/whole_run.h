@@ -123,12 +123,7 @@ class WholeRun : public IdleHandler {
   explicit WholeRun(const std::filesystem::path& dataDir) {
     ResetMemoryMachine(mem);
     mem.handler = this;
-    ResetDisplayState();
-    ResetShellState();
-    ResetPageState();
-    ResetHistory();
-    ResetMapTable();
-    ResetReaderState();
+    ResetProgramState();
     DataDirectory = dataDir.string();
     // The DOS screen: text in several attributes and the cursor after a prompt.
     const std::string lines[] = {"Velmora-kokeilu", "", "C:\\VELMORA>velmora"};

@@ -18,10 +18,6 @@ class ReaderTest : public MachineTest {
  protected:
   void SetUp() override {
     MachineTest::SetUp();
-    ResetPageState();
-    ResetHistory();
-    ResetMapTable();
-    ResetReaderState();
     AllocatePageStore();
     InitStyleTables();
     MouseReset();

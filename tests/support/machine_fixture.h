@@ -15,9 +15,7 @@ class MachineTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ResetMemoryMachine(mem);
-    ResetDisplayState();
-    ResetShellState();
-    SavedMouseColumn = SavedMouseRow = 1;
+    ResetProgramState();
   }
   void TearDown() override { PC.backend = nullptr; }
 
