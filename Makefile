@@ -9,13 +9,13 @@ PREFIX ?= /usr/local
 # Debian packages the build and the tests need.
 PACKAGES := cmake g++ make pkg-config libsdl2-dev console-data libgtest-dev zlib1g-dev \
             librsvg2-dev libcairo2-dev xvfb xdotool tmux imagemagick xauth \
-            desktop-file-utils man-db dpkg-dev file
+            desktop-file-utils man-db dpkg-dev file openbox
 # A command each package provides, to tell whether it is there.
 CHECKS := cmake:cmake g++:g++ pkg-config:pkg-config /usr/include/SDL2/SDL.h:libsdl2-dev \
           /usr/share/consolefonts/default8x16.psf.gz:console-data /usr/include/gtest/gtest.h:libgtest-dev \
           /usr/include/zlib.h:zlib1g-dev /usr/include/librsvg-2.0/librsvg/rsvg.h:librsvg2-dev \
           /usr/include/cairo/cairo.h:libcairo2-dev Xvfb:xvfb xdotool:xdotool tmux:tmux convert:imagemagick \
-          xauth:xauth desktop-file-validate:desktop-file-utils man:man-db dpkg-shlibdeps:dpkg-dev file:file
+          xauth:xauth desktop-file-validate:desktop-file-utils man:man-db dpkg-shlibdeps:dpkg-dev file:file openbox:openbox
 
 .PHONY: all deps build run test data install uninstall package screenshots clean
 

@@ -25,6 +25,7 @@ e2e_fail() {
 
 e2e_cleanup() {
   [ -n "${E2E_PID:-}" ] && kill "$E2E_PID" 2>/dev/null
+  [ -n "${E2E_WM_PID:-}" ] && kill "$E2E_WM_PID" 2>/dev/null
   [ -n "${E2E_XVFB_PID:-}" ] && kill "$E2E_XVFB_PID" 2>/dev/null
   [ -n "${E2E_TMP:-}" ] && rm -rf "$E2E_TMP"
 }
@@ -304,6 +305,52 @@ test_velmora_start() {
   local status=$?
   [ "$status" = 1 ] || e2e_fail "without a display velmora ended with status $status"
   grep -q "VGA" "$E2E_TMP/novga.log" || e2e_fail "without a display velmora printed: $(cat "$E2E_TMP/novga.log")"
+}
+
+# e2e_geometry: the window's size as WxH.
+e2e_geometry() { xdotool getwindowgeometry "$E2E_WID" | sed -n 's/.*Geometry: //p'; }
+
+# e2e_wait_geometry WxH: waits up to 5 s for the window to take that size.
+e2e_wait_geometry() {
+  local i
+  for i in $(seq 50); do
+    [ "$(e2e_geometry)" = "$1" ] && return 0
+    sleep 0.1
+  done
+  e2e_fail "the window is $(e2e_geometry), not $1"
+}
+
+# Alt+Enter takes the window to full screen, with the screen scaled and
+# letterboxed, and back again. Full screen needs a window manager.
+test_fullscreen() {
+  command -v openbox >/dev/null || { echo "openbox is not installed: skipped"; exit 77; }
+  e2e_start_xvfb 1280x1024
+  openbox --sm-disable >/dev/null 2>&1 &
+  E2E_WM_PID=$!
+  sleep 0.5
+  local data=$E2E_DIR/fixtures/minimal
+  e2e_start "$data" "$VELMORA_BUILD/velmora"
+  e2e_wait_window
+  local windowed
+  windowed=$(e2e_geometry)
+  echo "png $E2E_TMP/title.png" >"$E2E_TMP/title.script"
+  e2e_script_png "$data" "$E2E_TMP/title.script" "$E2E_TMP/title.png"
+  xdotool windowactivate --sync "$E2E_WID" 2>/dev/null
+  xdotool key --window "$E2E_WID" alt+Return
+  e2e_wait_geometry 1280x1024
+  local i
+  for i in $(seq 40); do
+    e2e_shot "$E2E_TMP/shot.ppm"
+    "$E2E_COMPARE" "$E2E_TMP/shot.ppm" <(convert "$E2E_TMP/title.png" -depth 8 ppm:-) $(e2e_cells 20 10 61 15) \
+      >/dev/null && break
+    sleep 0.1
+  done
+  e2e_compare "$E2E_TMP/shot.ppm" "$E2E_TMP/title.png" $(e2e_cells 20 10 61 15)
+  xdotool key --window "$E2E_WID" alt+Return
+  e2e_wait_geometry "$windowed"
+  e2e_close
+  e2e_wait_exit 10
+  [ "$E2E_STATUS" = 0 ] || e2e_fail "closing the window ended velmora with status $E2E_STATUS"
 }
 
 if [ "${BASH_SOURCE[0]}" = "$0" ]; then
