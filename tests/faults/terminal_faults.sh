@@ -29,7 +29,7 @@ esac
 
 work=$(mktemp -d)
 sock=velmora-faults-$$
-tm() { tmux -L "$sock" "$@"; }
+. "$here/../terminal/tmux_pane.sh"
 cleanup() { tm kill-server 2>/dev/null; rm -rf "$work"; }
 trap cleanup EXIT
 unset DISPLAY WAYLAND_DISPLAY
@@ -37,32 +37,7 @@ make_fault_data "$work/data"
 failures=0
 fail() { echo "FAIL: $*"; echo "--- pane:"; tm capture-pane -p -t t 2>/dev/null; failures=$((failures + 1)); }
 
-start() {
-  cat >"$work/run.sh" <<EOF
-cd "$work/data"
-ulimit -c 0
-stty -g >"$work/stty.before"
-echo "BEFORE-START"
-env ${READER_ENV:-} "$VELMORA"
-echo "EXIT:\$?"
-stty -g >"$work/stty.after"
-exec sleep 600
-EOF
-  rm -f "$work/stty.after"
-  tm -f /dev/null new-session -d -x 80 -y 25 -s t "sh $work/run.sh"
-  tm set -g status off
-  tm set -g remain-on-exit on
-}
-screen() { tm capture-pane -p -t t; }
-wait_for() {
-  local i
-  for i in $(seq 1 $((${2:-5} * 20))); do
-    screen | grep -qF -- "$1" && return 0
-    sleep 0.05
-  done
-  return 1
-}
-send() { tm send-keys -t t -l "$1"; }
+start() { pane_start "$work/data" 80 25 ${READER_ENV:-}; }
 click() {
   send $'\e'"[<0;$1;$2M"
   sleep 0.1

@@ -48,18 +48,8 @@ test_close_menu() {
   # the same clicks.
   printf 'click 40 12\nclick 40 12\nclick 5 1\npng %s\n' "$E2E_TMP/menu.png" >"$E2E_TMP/menu.vs"
   e2e_script_png "$E2E_TMP/data" "$E2E_TMP/menu.vs" "$E2E_TMP/menu.png"
-  # Poll: on a loaded machine the menu may take a few frames to appear.
-  local i shown=
-  convert "$E2E_TMP/menu.png" -depth 8 "$E2E_TMP/menu.ppm" || e2e_fail "cannot read the reference"
-  for i in $(seq 50); do
-    e2e_shot "$E2E_TMP/shot.ppm"
-    if "$E2E_COMPARE" "$E2E_TMP/shot.ppm" "$E2E_TMP/menu.ppm" >"$E2E_TMP/compare.log" 2>&1; then
-      shown=1
-      break
-    fi
-    sleep 0.1
-  done
-  [ -n "$shown" ] || e2e_fail "the window does not show the open menu: $(cat "$E2E_TMP/compare.log")"
+  # On a loaded machine the menu may take a few frames to appear.
+  e2e_wait_shows "$E2E_TMP/menu.png"
   local t0
   t0=$(date +%s%N)
   e2e_close

@@ -15,7 +15,7 @@ command -v tmux >/dev/null 2>&1 || { echo "tmux is missing"; exit 77; }
 
 work=$(mktemp -d)
 sock=velmora-test-$$-$scenario
-tm() { tmux -L "$sock" "$@"; }
+. "$here/tmux_pane.sh"
 cleanup() { tm kill-server 2>/dev/null; rm -rf "$work"; }
 trap cleanup EXIT
 # No display server: the reader must take the terminal.
@@ -23,37 +23,9 @@ unset DISPLAY WAYLAND_DISPLAY
 failures=0
 fail() { echo "FAIL: $*"; echo "--- pane:"; tm capture-pane -p -t t 2>/dev/null; failures=$((failures + 1)); }
 
-# start W H [ENV...]: the reader in a pane of W x H, in the data directory,
-# between two recordings of the tty's settings; the pane stays for reading.
-start() {
-  local w=$1 h=$2
-  shift 2
-  cat >"$work/run.sh" <<EOF
-cd "$data"
-ulimit -c 0
-stty -g >"$work/stty.before"
-echo "BEFORE-START"
-env $* "$VELMORA"
-echo "EXIT:\$?"
-stty -g >"$work/stty.after"
-exec sleep 600
-EOF
-  tm -f /dev/null new-session -d -x "$w" -y "$h" -s t "sh $work/run.sh"
-  tm set -g status off
-  tm set -g remain-on-exit on
-}
-screen() { tm capture-pane -p -t t; }
-# wait_for TEXT [SECONDS]
-wait_for() {
-  local i
-  for i in $(seq 1 $((${2:-5} * 20))); do
-    screen | grep -qF -- "$1" && return 0
-    sleep 0.05
-  done
-  return 1
-}
+# start W H [ENV...]: the reader on the fixture data in a pane of W x H.
+start() { pane_start "$data" "$@"; }
 row() { screen | sed -n "${1}p"; }
-send() { tm send-keys -t t -l "$1"; }
 press() { send $'\e'"[<${3:-0};$1;$2M"; sleep 0.1; }
 release() { send $'\e'"[<${3:-0};$1;$2m"; sleep 0.1; }
 click() { press "$@"; release "$@"; sleep 0.2; }

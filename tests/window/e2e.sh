@@ -101,6 +101,20 @@ e2e_compare() {
   "$E2E_COMPARE" "$shot" "$E2E_TMP/ref.ppm" "$@" || e2e_fail "the window does not show $ref $*"
 }
 
+# e2e_wait_shows REF.png [X Y W H]: waits up to 4 s for the window to show REF
+# (or its rectangle), as e2e_compare checks it; the last shot is in shot.ppm.
+e2e_wait_shows() {
+  local ref=$1 i
+  shift
+  convert "$ref" -depth 8 "$E2E_TMP/wait-ref.ppm" || e2e_fail "cannot read $ref"
+  for i in $(seq 40); do
+    e2e_shot "$E2E_TMP/shot.ppm"
+    "$E2E_COMPARE" "$E2E_TMP/shot.ppm" "$E2E_TMP/wait-ref.ppm" "$@" >/dev/null 2>&1 && return 0
+    sleep 0.1
+  done
+  e2e_compare "$E2E_TMP/shot.ppm" "$ref" "$@"
+}
+
 # e2e_cells C1 R1 C2 R2: the pixel rectangle of text cells (C1, R1)-(C2, R2),
 # for e2e_compare.
 e2e_cells() { echo "$(( ($1 - 1) * 9 )) $(( ($2 - 1) * 16 )) $(( ($3 - $1 + 1) * 9 )) $(( ($4 - $2 + 1) * 16 ))"; }
@@ -285,15 +299,8 @@ test_velmora_start() {
   e2e_wait_window
   echo "png $E2E_TMP/title.png" >"$E2E_TMP/title.script"
   e2e_script_png "$data" "$E2E_TMP/title.script" "$E2E_TMP/title.png"
-  local i
-  for i in $(seq 40); do
-    e2e_shot "$E2E_TMP/shot.ppm"
-    # The title box with its shadow; the memory machine's DOS screen is blank.
-    "$E2E_COMPARE" "$E2E_TMP/shot.ppm" <(convert "$E2E_TMP/title.png" -depth 8 ppm:-) $(e2e_cells 20 10 61 15) \
-      >/dev/null && break
-    sleep 0.1
-  done
-  e2e_compare "$E2E_TMP/shot.ppm" "$E2E_TMP/title.png" $(e2e_cells 20 10 61 15)
+  # The title box with its shadow; the memory machine's DOS screen is blank.
+  e2e_wait_shows "$E2E_TMP/title.png" $(e2e_cells 20 10 61 15)
   # Above the box, the DOS prompt it was started from (the cursor is hidden now).
   e2e_compare "$E2E_TMP/shot.ppm" "$E2E_TMP/prompt.png" $(e2e_cells 1 1 80 3)
   e2e_close
@@ -338,14 +345,7 @@ test_fullscreen() {
   xdotool windowactivate --sync "$E2E_WID" 2>/dev/null
   xdotool key --window "$E2E_WID" alt+Return
   e2e_wait_geometry 1280x1024
-  local i
-  for i in $(seq 40); do
-    e2e_shot "$E2E_TMP/shot.ppm"
-    "$E2E_COMPARE" "$E2E_TMP/shot.ppm" <(convert "$E2E_TMP/title.png" -depth 8 ppm:-) $(e2e_cells 20 10 61 15) \
-      >/dev/null && break
-    sleep 0.1
-  done
-  e2e_compare "$E2E_TMP/shot.ppm" "$E2E_TMP/title.png" $(e2e_cells 20 10 61 15)
+  e2e_wait_shows "$E2E_TMP/title.png" $(e2e_cells 20 10 61 15)
   xdotool key --window "$E2E_WID" alt+Return
   e2e_wait_geometry "$windowed"
   # How the reader ends is tested elsewhere: after a full-screen round trip
