@@ -64,9 +64,7 @@ void DrawBrowseItems() {
 void BrowseMenu() {
   HideMouse();
   PushScreen();
-  const WindowRect keptWindow = ConsoleWindow;
-  const uint8_t keptAttr = CurrentAttr;
-  const uint8_t keptColumn = CursorColumn(), keptRow = CursorRow();
+  const KeptConsole kept = KeepConsole();
   CurrentStyle = 1;
   MarkTitleCells(kBrowseTitle);
   MarkTitleEdges(kBrowseTitle);
@@ -97,12 +95,7 @@ void BrowseMenu() {
     }
   }
 
-  ConsoleWindow = keptWindow;
-  CurrentAttr = keptAttr;
-  MoveCursor(keptColumn, keptRow);
-  HideMouse();
-  PopScreen();
-  ShowMouse();
+  CloseMenuScreen(kept);
   while (LeftButtonDown() || RightButtonDown()) {
   }
 }

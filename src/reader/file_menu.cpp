@@ -18,9 +18,7 @@ void FileMenu() {
   HideMouse();
   PushScreen();
   MarkTitleCells(kFileTitle);
-  const WindowRect keptWindow = ConsoleWindow;
-  const uint8_t keptAttr = CurrentAttr;
-  const uint8_t keptColumn = CursorColumn(), keptRow = CursorRow();
+  const KeptConsole kept = KeepConsole();
   CurrentStyle = 1;
   DrawFrame(3, 2, 23, 4, 7, 1, 1);
   MarkTitleEdges(kFileTitle);
@@ -37,11 +35,6 @@ void FileMenu() {
     }
   }
 
-  ConsoleWindow = keptWindow;
-  CurrentAttr = keptAttr;
-  MoveCursor(keptColumn, keptRow);
-  HideMouse();
-  PopScreen();
-  ShowMouse();
+  CloseMenuScreen(kept);
   WaitLeftReleased();
 }

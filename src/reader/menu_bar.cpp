@@ -26,3 +26,14 @@ void WaitLeftPressed() {
   while (!LeftButtonDown()) {
   }
 }
+
+KeptConsole KeepConsole() { return KeptConsole{ConsoleWindow, CurrentAttr, CursorColumn(), CursorRow()}; }
+
+void CloseMenuScreen(const KeptConsole& kept) {
+  ConsoleWindow = kept.window;  // stored back directly: the cursor does not move
+  CurrentAttr = kept.attr;
+  MoveCursor(kept.column, kept.row);
+  HideMouse();
+  PopScreen();
+  ShowMouse();
+}
