@@ -348,11 +348,9 @@ test_fullscreen() {
   e2e_wait_shows "$E2E_TMP/title.png" $(e2e_cells 20 10 61 15)
   xdotool key --window "$E2E_WID" alt+Return
   e2e_wait_geometry "$windowed"
-  # How the reader ends is tested elsewhere: after a full-screen round trip
-  # under this window manager a close sometimes meets an X error about the
-  # window being destroyed.
-  kill "$E2E_PID"
+  e2e_close
   e2e_wait_exit 10
+  [ "$E2E_STATUS" = 0 ] || e2e_fail "closing the window ended velmora with status $E2E_STATUS"
 }
 
 if [ "${BASH_SOURCE[0]}" = "$0" ]; then

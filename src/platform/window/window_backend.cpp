@@ -92,7 +92,10 @@ std::unique_ptr<Backend> OpenWindowBackend() { return WindowBackend::Open(); }
 WindowBackend::~WindowBackend() {
   if (shadow_) SDL_FreeSurface(shadow_);
   if (window_) SDL_DestroyWindow(window_);
-  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  // The video subsystem stays up until the process ends: quitting it closes
+  // the display connection with Xlib's fatal default error handler back in
+  // place, and an error the window manager's race at the destroy has left
+  // pending (BadWindow) would end the reader with status 1 after a clean end.
 }
 
 uint64_t WindowBackend::NowUs() {
