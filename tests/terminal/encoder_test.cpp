@@ -111,7 +111,7 @@ void ExpectShows(const VtModel& vt, const Grid& want, const std::string& context
 Cell RandomCell(std::mt19937& rng) {
   static const char32_t kChars[] = {U'a', U'Z', U'\u00e4', U'\u2500', U'\u2591', U' ', U' ', U' ', U'\u28FF'};
   Cell c{kChars[rng() % 9], uint8_t(rng() % 17), uint8_t(rng() % 9 == 0 ? term::kDefaultColour : rng() % 8),
-         uint8_t(rng() % 4)};
+         uint8_t(rng() % 8)};  // bold, italic, underline
   return term::Normalised(c);
 }
 

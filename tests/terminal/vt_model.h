@@ -251,6 +251,10 @@ inline void VtModel::Sgr(const std::vector<int>& p0) {
       style_ |= term::kItalic;
     else if (v == 23)
       style_ &= uint8_t(~term::kItalic);
+    else if (v == 4)
+      style_ |= term::kUnderline;
+    else if (v == 24)
+      style_ &= uint8_t(~term::kUnderline);
     else if (v >= 30 && v <= 37)
       fg_ = kVga[v - 30];
     else if (v >= 90 && v <= 97)

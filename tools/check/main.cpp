@@ -1,4 +1,5 @@
-// velmora-check DIR: reports every fault of a data directory as file:line: message.
+// velmora-check DIR: reports every fault of a data directory as file:line: message,
+// then every warning as file:line: warning: message. Exit 1 only for a fault.
 #include <iostream>
 
 #include "check.h"
@@ -10,6 +11,7 @@ int main(int argc, char** argv) {
   }
   check::Report r = check::CheckData(argv[1]);
   for (const check::Fault& f : r.faults) std::cout << f.Text() << "\n";
+  for (const check::Fault& f : r.warnings) std::cout << f.Text() << "\n";
   std::cout << "velmora-check: " << argv[1] << ": " << r.Summary() << "\n";
   return r.faults.empty() ? 0 : 1;
 }

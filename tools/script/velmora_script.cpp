@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/cp437.h"
+#include "platform/keys.h"
 #include "platform/memory/memory_backend.h"
 #include "platform/render.h"
 #include "shell/shell.h"
@@ -69,7 +70,12 @@ std::string Validate(const Command& c) {
     ButtonBit(c.args, 0, ok);
     return ok ? "" : c.verb + " [left|right]";
   }
-  if (c.verb == "key") return c.args.size() == 1 && (c.args[0] == "esc" || (num(0) && v >= 0 && v <= 255)) ? "" : "key N|esc";
+  if (c.verb == "key") {
+    uint16_t word;
+    bool named = c.args.size() == 1 && KeyWordOfName(c.args[0], word);
+    return named || (c.args.size() == 1 && num(0) && v >= 0 && v <= 255) ? "" : "key N|NAME|0xHHHH";
+  }
+  if (c.verb == "wheel") return c.args.size() == 1 && num(0) && v != 0 && v >= -100 && v <= 100 ? "" : "wheel N (-100 to 100, not 0)";
   if (c.verb == "step" || c.verb == "wait") return c.args.size() == 1 && num(0) && v >= 0 ? "" : c.verb + " MS";
   if (c.verb == "screen" || c.verb == "attrs" || c.verb == "mode" || c.verb == "tones")
     return c.args.empty() ? "" : c.verb + " takes no argument";
@@ -165,7 +171,16 @@ class Runner : public IdleHandler {
       return false;
     }
     if (c.verb == "key") {
-      if (!ended_) PC.keyBuffer.push_back(c.args[0] == "esc" ? 27 : uint16_t(a));
+      uint16_t word = uint16_t(a);
+      KeyWordOfName(c.args[0], word);
+      if (!ended_) PC.keyBuffer.push_back(word);
+      Ran();
+      return true;
+    }
+    if (c.verb == "wheel") {
+      int notches = int(a < 0 ? -a : a);
+      if (!ended_)
+        for (int i = 0; i < kWheelLinesPerNotch * notches; ++i) PC.keyBuffer.push_back(WheelWord(int(a)));
       Ran();
       return true;
     }

@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "platform/cp437.h"
+#include "platform/link_face.h"
 #include "platform/render.h"
 
 namespace term {
@@ -76,6 +77,7 @@ LoadedGlyph LoadedGlyphAt(uint8_t code) {
     default:
       break;
   }
+  if (uint8_t c = LinkFaceChar(code)) return {GlyphCodePoint(c), kUnderline};
   if (code >= 0x30 && code <= 0x39) return {char32_t(code), 0};
   if (code == 0x7B) return {U'\u00E4', kItalic};
   if (code == 0x7C) return {U'\u00F6', kItalic};

@@ -10,7 +10,7 @@
 namespace term {
 
 constexpr uint8_t kDefaultColour = 16;  // the terminal's own colour
-enum : uint8_t { kBold = 1, kItalic = 2 };
+enum : uint8_t { kBold = 1, kItalic = 2, kUnderline = 4 };
 
 // fg and bg are VGA colour indexes 0-15 or kDefaultColour. A blank (a space)
 // shows only its background, so it always has fg kDefaultColour and no style:

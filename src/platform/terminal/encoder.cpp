@@ -67,6 +67,7 @@ void SetPen(State& s, uint8_t fg, uint8_t bg, uint8_t style, bool blank, const E
   if (bg != kDefaultColour) AddParam(reset, ColourParam(false, bg, o.truecolor));
   if (wantStyle & kBold) AddParam(reset, "1");
   if (wantStyle & kItalic) AddParam(reset, "3");
+  if (wantStyle & kUnderline) AddParam(reset, "4");
   if (reset == "0") reset.clear();  // CSI m
   std::string step;
   bool useStep = false;
@@ -75,6 +76,7 @@ void SetPen(State& s, uint8_t fg, uint8_t bg, uint8_t style, bool blank, const E
     if (bg != s.bg) AddParam(step, ColourParam(false, bg, o.truecolor));
     if (!blank && ((style ^ s.style) & kBold)) AddParam(step, (style & kBold) ? "1" : "22");
     if (!blank && ((style ^ s.style) & kItalic)) AddParam(step, (style & kItalic) ? "3" : "23");
+    if (!blank && ((style ^ s.style) & kUnderline)) AddParam(step, (style & kUnderline) ? "4" : "24");
     useStep = step.size() <= reset.size();
   }
   out += "\x1b[";
