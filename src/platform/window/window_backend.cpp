@@ -14,7 +14,7 @@ std::unique_ptr<Backend> OpenWindowBackend() { return nullptr; }
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/window/dos_prompt.h"
+#include "platform/dos_prompt.h"
 #include "platform/window/keys.h"
 #include "platform/window/sdl_loader.h"
 #include "platform/window/window_backend.h"
