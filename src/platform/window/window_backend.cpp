@@ -14,9 +14,9 @@ std::unique_ptr<Backend> OpenWindowBackend(Machine&) { return nullptr; }
 #include <cstring>
 
 #include "platform/clock.h"
-#include "platform/window/dos_prompt.h"
-#include "platform/window/keys.h"
+#include "platform/dos_prompt.h"
 #include "platform/sdl/sdl_loader.h"
+#include "platform/window/keys.h"
 #include "platform/window/window_backend.h"
 
 namespace {

@@ -9,7 +9,7 @@
 
 #include "platform/machine.h"
 #include "platform/render.h"
-#include "platform/window/frame_diff.h"
+#include "platform/frame_diff.h"
 #include "platform/window/layout.h"
 #include "platform/audio/sdl_speaker.h"
 
