@@ -20,8 +20,8 @@ struct Size {
 };
 
 // Boxes the window gives the picture: 4:3 at many sizes, whole factors among them.
-const Size kTextBoxes[] = {{720, 540}, {960, 720}, {1280, 960}, {1440, 1080}, {1920, 1440},
-                           {1000, 750}, {733, 550}, {1440, 800}, {2160, 1200}, {720, 400}, {700, 525}};
+const Size kTextBoxes[] = {{720, 540}, {960, 720},  {1280, 960},  {1440, 1080}, {1920, 1440}, {1000, 750},
+                           {733, 550}, {1440, 800}, {2160, 1200}, {720, 400},   {700, 525}};
 const Size kPictureBoxes[] = {{800, 600}, {1024, 768}, {1280, 960}, {1920, 1440}, {700, 525}, {640, 480}};
 
 std::string Name(Size src, Size dst) {
@@ -38,7 +38,9 @@ std::vector<uint32_t> Scale(const std::vector<uint32_t>& src, Size s, Size d, ui
   return out;
 }
 
-bool IsPalette(uint32_t p) { return std::find(VgaPalette, VgaPalette + 16, p) != VgaPalette + 16; }
+bool IsPalette(uint32_t p) {
+  return std::find(VgaPalette, VgaPalette + 16, p) != VgaPalette + 16;
+}
 
 // Every channel of p lies between those of a and b.
 bool Between(uint32_t p, uint32_t a, uint32_t b) {
@@ -108,7 +110,8 @@ TEST(SharpScaleTest, RowsColumnsAndLinesEvenWithOnePixelEdges) {
   for (auto c : cases) {
     std::vector<uint32_t> img(720 * 400);
     for (int y = 0; y < 400; ++y)
-      for (int x = 0; x < 720; ++x) img[size_t(y) * 720 + size_t(x)] = VgaPalette[1 + ((c.rows ? y : x) / c.size) % 15];
+      for (int x = 0; x < 720; ++x)
+        img[size_t(y) * 720 + size_t(x)] = VgaPalette[1 + ((c.rows ? y : x) / c.size) % 15];
     int bands = (c.rows ? 400 : 720) / c.size;
     for (Size d : kTextBoxes) {
       if ((c.rows ? d.h : d.w) < (c.rows ? src.h : src.w)) continue;  // shrinking drops lines
@@ -227,7 +230,8 @@ TEST(SharpScaleTest, ChangedRowsRedrawOnlyTheirOutputRows) {
       for (int v = 0; v < d.h; ++v) {
         bool inSpan = v >= span.top && v < span.bottom;
         for (int u = 0; u < d.w; ++u)
-          ASSERT_EQ(blank[size_t(v) * size_t(d.w) + size_t(u)] == 0xDEADBEEF, !inSpan) << what << " row " << v;
+          ASSERT_EQ(blank[size_t(v) * size_t(d.w) + size_t(u)] == 0xDEADBEEF, !inSpan)
+              << what << " row " << v;
       }
       // The span is no wider than the rows that show the change.
       if (ch.bottom > ch.top) {
