@@ -3,7 +3,9 @@
 #ifndef VELMORA_HAVE_SDL2
 
 // Built without SDL2: there is no window to open.
-std::unique_ptr<Backend> OpenWindowBackend(Machine&) { return nullptr; }
+std::unique_ptr<Backend> OpenWindowBackend(Machine&) {
+  return nullptr;
+}
 
 #else
 
@@ -40,7 +42,8 @@ bool DirectFormat(uint32_t format) {
 std::unique_ptr<WindowBackend> WindowBackend::Open(Machine& machine) {
   // Without a display server SDL would try the console's own drivers; the
   // terminal back end is the right one there.
-  if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("SDL_VIDEODRIVER")) return nullptr;
+  if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("SDL_VIDEODRIVER"))
+    return nullptr;
   if (!LoadSdl()) return nullptr;
   // SDL's software framebuffer: no GL stack in the process.
   Sdl().SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -53,8 +56,8 @@ std::unique_ptr<WindowBackend> WindowBackend::Open(Machine& machine) {
   // click in a window nobody sees instead of taking the terminal. An
   // SDL_VIDEODRIVER in the environment still picks any driver.
   Sdl().SetHint(SDL_HINT_VIDEODRIVER, !std::getenv("WAYLAND_DISPLAY") ? "x11"
-                                    : !std::getenv("DISPLAY")       ? "wayland"
-                                                                    : "x11,wayland");
+                                      : !std::getenv("DISPLAY")       ? "wayland"
+                                                                      : "x11,wayland");
   // The reader takes no typed text, so Xlib's input method need not parse the
   // locale's compose table: 10-15 ms of the start in a UTF-8 locale.
   setenv("XCOMPOSEFILE", "/dev/null", 0);
@@ -64,7 +67,7 @@ std::unique_ptr<WindowBackend> WindowBackend::Open(Machine& machine) {
   int w = 720, h = 540;
   DefaultWindowSize(usable.w, usable.h, w, h);
   SDL_Window* window = Sdl().CreateWindow("Velmora", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
-                                        SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
+                                          SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
   if (!window) {
     Sdl().QuitSubSystem(SDL_INIT_VIDEO);
     return nullptr;
@@ -81,7 +84,9 @@ std::unique_ptr<WindowBackend> WindowBackend::Open(Machine& machine) {
   return b;
 }
 
-std::unique_ptr<Backend> OpenWindowBackend(Machine& machine) { return WindowBackend::Open(machine); }
+std::unique_ptr<Backend> OpenWindowBackend(Machine& machine) {
+  return WindowBackend::Open(machine);
+}
 
 WindowBackend::~WindowBackend() {
   if (shadow_) Sdl().FreeSurface(shadow_);
@@ -97,7 +102,8 @@ void WindowBackend::Relayout() {
   if (!surface_) return;
   int srcW = image_.width ? image_.width : 720, srcH = image_.height ? image_.height : 400;
   layout_ = ComputeLayout(surface_->w, surface_->h, srcW, srcH);
-  if (shadow_ && (shadow_->w != surface_->w || shadow_->h != surface_->h || DirectFormat(surface_->format->format))) {
+  if (shadow_ &&
+      (shadow_->w != surface_->w || shadow_->h != surface_->h || DirectFormat(surface_->format->format))) {
     Sdl().FreeSurface(shadow_);
     shadow_ = nullptr;
   }
@@ -130,35 +136,25 @@ void WindowBackend::Blit(uint32_t rowMask) {
   const ScreenLayout& l = layout_;
   bool all = rowMask == kAllRows;
   if (all)
-    for (int y = 0; y < target->h; ++y) std::memset(base + size_t(y) * size_t(target->pitch), 0, size_t(target->w) * 4);
+    for (int y = 0; y < target->h; ++y)
+      std::memset(base + size_t(y) * size_t(target->pitch), 0, size_t(target->w) * 4);
   // A text row is 16 source lines; the picture mode has no rows.
   int linesPerRow = image_.height == 400 ? 16 : 480;
+  uint32_t* box = reinterpret_cast<uint32_t*>(base + size_t(l.y) * size_t(target->pitch)) + l.x;
+  int pitch = target->pitch / 4;
   SDL_Rect rects[25];
-  int count = 0, runStart = -1;
-  const uint32_t* lastSrc = nullptr;
-  uint32_t* lastDst = nullptr;
-  for (int dy = 0; dy <= l.h; ++dy) {
-    bool dirty = false;
-    int sy = 0;
-    if (dy < l.h) {
-      sy = l.ymap[size_t(dy)];
-      dirty = all || (rowMask >> (sy / linesPerRow)) & 1;
+  int count = 0;
+  for (int row = 0; row * linesPerRow < image_.height;) {
+    if (!(all || (rowMask >> row) & 1)) {
+      ++row;
+      continue;
     }
-    if (dirty) {
-      const uint32_t* src = &image_.pixels[size_t(sy) * size_t(image_.width)];
-      auto* dst = reinterpret_cast<uint32_t*>(base + size_t(l.y + dy) * size_t(target->pitch)) + l.x;
-      if (src == lastSrc && lastDst) {
-        std::memcpy(dst, lastDst, size_t(l.w) * 4);  // the same source line again
-      } else {
-        for (int dx = 0; dx < l.w; ++dx) dst[dx] = src[l.xmap[size_t(dx)]] | 0xFF000000u;
-      }
-      lastSrc = src, lastDst = dst;
-      if (runStart < 0) runStart = dy;
-    } else {
-      lastSrc = nullptr;
-      if (runStart >= 0 && count < 25) rects[count++] = SDL_Rect{l.x, l.y + runStart, l.w, dy - runStart};
-      runStart = -1;
-    }
+    int end = row + 1;
+    while (end * linesPerRow < image_.height && (all || (rowMask >> end) & 1)) ++end;
+    RowSpan span = SharpScale(l.sharp, image_.pixels.data(), box, pitch, row * linesPerRow, end * linesPerRow,
+                              0xFF000000u);
+    if (span.bottom > span.top) rects[count++] = SDL_Rect{l.x, l.y + span.top, l.w, span.bottom - span.top};
+    row = end;
   }
   if (SDL_MUSTLOCK(target)) Sdl().UnlockSurface(target);
   if (all) {
