@@ -43,6 +43,7 @@ class MediaTest : public MachineTest {
  protected:
   void SetUp() override {
     MachineTest::SetUp();
+    dir.Use();
     ASSERT_TRUE(MouseReset());
     MousePointer(1);
     InitStyleTables();
