@@ -82,7 +82,10 @@ class TerminalBackend final : public Backend {
   TerminalBackend(Machine& machine, int in, int out, const termios& saved)
       : machine_(machine), in_(in), out_(out), saved_(saved) {
     const char* termName = std::getenv("TERM");
-    display_ = CanShowScreen(termName, LookUpTerminfo(termName ? termName : ""));
+    TerminfoEntry entry = LookUpTerminfo(termName ? termName : "");
+    display_ = CanShowScreen(termName, entry);
+    enc_.options.colours256 = Has256Colours(termName, entry);
+    limits_.italics = HasItalics(entry);
     virtualConsole_ = IsVirtualConsole(in_);
     pointer_ = !virtualConsole_ || GpmRunning();
     enc_.options.truecolor = EnvIs("COLORTERM", {"truecolor", "24bit"});
@@ -337,10 +340,12 @@ class TerminalBackend final : public Backend {
 
   void RenderText(std::string& body) {
     if (sixelShown_) enc_.Invalidate(), sixelShown_ = false;
+    // With 16 colours, terminals draw bold text in the bright colour.
+    limits_.boldBrightens = !enc_.options.truecolor && !enc_.options.colours256;
     grid_.Reset(cols_, rows_);
     for (int row = 1; row <= 25; ++row)
       for (int col = 1; col <= 80; ++col)
-        grid_.At(offX_ + col - 1, offY_ + row - 1) = CellOfFrame(frame_, col, row);
+        grid_.At(offX_ + col - 1, offY_ + row - 1) = Within(CellOfFrame(frame_, col, row), limits_);
     enc_.Encode(grid_, body);
     bool cursorOn = (frame_.cursorShape >> 8) <= 15;
     enc_.PlaceCursor(cursorOn, offX_ + frame_.cursorColumn - 1, offY_ + frame_.cursorRow - 1, body);
@@ -461,6 +466,12 @@ class TerminalBackend final : public Backend {
               enc_.options.truecolor = true;
               enc_.Invalidate();
             }
+          // A terminal of 256 colours (mlterm) answers with the nearest of them.
+          for (const char* form : {"48;5;", "48:5:"})
+            if (e.text.find(form) != std::string::npos && !enc_.options.colours256) {
+              enc_.options.colours256 = true;
+              enc_.Invalidate();
+            }
         }
         return false;
     }
@@ -540,6 +551,7 @@ class TerminalBackend final : public Backend {
   Frame frame_;
   std::vector<uint8_t> text_, graphics_, font_;
   ScreenEncoder enc_;
+  StyleLimits limits_;
   Grid grid_;
   bool sixelShown_ = false;
   std::vector<uint8_t> sixelGraphics_;
