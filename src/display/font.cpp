@@ -5,8 +5,7 @@
 #include "platform/link_face.h"
 #include "platform/machine.h"
 
-GlyphEntry StyleTables[6][256];
-int16_t CurrentStyle = 1;
+StyleState Styles;
 
 void LoadScreenFont() {
   SetVideoMode(0x03);

@@ -1,11 +1,13 @@
-// velmora-script SCRIPT: runs the reader on the memory machine, with the current
-// directory as its data directory, driven by a script of mouse and key events,
-// and prints what the screen shows. Exit 0 when every expect held, 1 when one
-// failed, 2 when the script cannot be read.
+// velmora-script [--png-dir DIR] SCRIPT: runs the reader on the memory machine,
+// with the current directory as its data directory, driven by a script of mouse
+// and key events, and prints what the screen shows. With --png-dir every png
+// goes into DIR under its file name instead of where the script says. Exit 0
+// when every expect held, 1 when one failed, 2 when the script cannot be read.
 
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -14,6 +16,7 @@
 
 #include "platform/cp437.h"
 #include "platform/keys.h"
+#include "platform/link_face.h"
 #include "platform/memory/memory_backend.h"
 #include "platform/render.h"
 #include "shell/shell.h"
@@ -21,6 +24,8 @@
 namespace {
 
 struct ScriptEnd {};
+
+std::string PngDirectory;  // --png-dir, "" when not given
 
 struct Command {
   int line = 0;
@@ -217,7 +222,10 @@ class Runner : public IdleHandler {
     } else if (c.verb == "png") {
       Image img;
       RenderFrame(PC.CurrentFrame(), img);
-      if (!WritePng(c.args[0], img)) std::cerr << "velmora-script: cannot write " << c.args[0] << "\n";
+      std::string path = PngDirectory.empty()
+                             ? c.args[0]
+                             : (std::filesystem::path(PngDirectory) / std::filesystem::path(c.args[0]).filename()).string();
+      if (!WritePng(path, img)) std::cerr << "velmora-script: cannot write " << path << "\n";
     } else if (c.verb == "tones") {
       for (auto& t : machine_.tones) std::cout << t.us / 1000 << " " << t.hz << "\n";
     } else if (c.verb == "expect") {
@@ -226,9 +234,20 @@ class Runner : public IdleHandler {
     return false;
   }
 
+  // The character a cell shows: its glyph's, or a link's letter in the link
+  // face where bit 3 selects the loaded font (under a picture too, where the
+  // text waits for the font to come back with it).
+  static uint8_t ShownChar(int row, int col) {
+    const uint8_t* cell = PC.Text() + ((row - 1) * 80 + (col - 1)) * 2;
+    bool fontOff = PC.video.mode == 0x03 && !(PC.video.fontLoaded && (PC.video.blockSpecifier & 0x04));
+    bool loaded = !fontOff && (cell[1] & 0x08);
+    uint8_t linked = loaded ? LinkFaceChar(cell[0]) : 0;
+    return linked ? linked : cell[0];
+  }
+
   static std::string RowText(int row) {
     std::string s;
-    for (int col = 0; col < 80; ++col) s += GlyphToUtf8(PC.Text()[((row - 1) * 80 + col) * 2]);
+    for (int col = 1; col <= 80; ++col) s += GlyphToUtf8(ShownChar(row, col));
     return s;
   }
 
@@ -246,7 +265,7 @@ class Runner : public IdleHandler {
           ok = false;
           break;
         }
-        shown += char(PC.Text()[((row - 1) * 80 + (col - 1 + long(i))) * 2]);
+        shown += char(ShownChar(int(row), int(col + long(i))));
       }
       ok = ok && shown == wanted;
     }
@@ -271,8 +290,13 @@ class Runner : public IdleHandler {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 4 && std::string(argv[1]) == "--png-dir") {
+    PngDirectory = argv[2];
+    argv += 2;
+    argc -= 2;
+  }
   if (argc != 2) {
-    std::cerr << "usage: velmora-script SCRIPT\n";
+    std::cerr << "usage: velmora-script [--png-dir DIR] SCRIPT\n";
     return 2;
   }
   std::ifstream in(argv[1]);

@@ -48,6 +48,18 @@ struct LoadedGlyph {
 };
 LoadedGlyph LoadedGlyphAt(uint8_t code);
 
+// What a terminal does with styles: with 16 colours it draws bold text in the
+// bright colour, and without an italic face (no sitm) it shows SGR 3 as
+// reverse video or not at all.
+struct StyleLimits {
+  bool boldBrightens = false;
+  bool italics = true;
+};
+// The cell with the styles the terminal shows faithfully: no bold on a dark
+// colour that bold would brighten, no italics where it has no face for them
+// (an underline would make emphasis look like a link).
+Cell Within(Cell c, const StyleLimits& limits);
+
 // The cell (column 1-80, row 1-25) as the VGA shows it: the display rule,
 // the blink phase and the pointer overlay of the frame.
 Cell CellOfFrame(const Frame& frame, int column, int row);
