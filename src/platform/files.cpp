@@ -71,7 +71,7 @@ DosFile OpenDataFile(std::string_view name) {
   int err = 0;
   int fd = OpenPlain(dir + "/" + utf8, err);
   if (fd < 0 && err == ENOENT) {
-    // No exact match: look for the name in any case, as DOS would.
+    // No exact match: look for the name in any case, as DOS would (docs/QUIRKS.md).
     DIR* d = ::opendir(dir.c_str());
     if (!d) Fail(3);
     std::vector<std::string> matches;
