@@ -4,6 +4,7 @@
 #include "pages/page_store.h"
 #include "pages/page_view.h"
 #include "reader/links.h"
+#include "support/drivers.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static FuzzMachine m;
@@ -26,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The links' targets do not exist here: an activation ends in its failure.
   for (int row = 2; row <= 25; ++row)
     for (int col = 1; col <= 80; ++col) {
-      PC.MoveFromUser((col - 1) * 8, (row - 1) * 8);
+      PointAt(col, row);
       m.Run([] { ScanLinks(); });
       if (ViewState.topLine != 1) return 0;  // a page link loaded another page
     }

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/audio/sdl_speaker.h"
 #include "platform/backends.h"
 #include "platform/clock.h"
 #include "platform/terminal/cells.h"
@@ -23,7 +24,6 @@
 #include "platform/terminal/picture.h"
 #include "platform/terminal/probe.h"
 #include "platform/terminal/signals.h"
-#include "platform/audio/sdl_speaker.h"
 
 namespace term {
 
