@@ -98,7 +98,7 @@ std::string WriteLongPage(int lines) {
     std::filesystem::create_directories(dir);
     std::atexit([] { std::filesystem::remove_all(dir); });
   }
-  std::string name = "pitka" + std::to_string(lines);
+  std::string name = "p" + std::to_string(lines);  // a page name has 8 characters
   std::ofstream(dir / name, std::ios::binary) << file;
   DataDirectory = dir.string();
   return name;
