@@ -12,12 +12,12 @@
 #include "display/screen.h"
 #include "mouse/mouse.h"
 #include "pages/history.h"
+#include "pages/map_table.h"
 #include "pages/page_store.h"
 #include "pages/page_view.h"
 #include "platform/files.h"
 #include "reader/browse_menu.h"
 #include "reader/main_loop.h"
-#include "reader/map_table.h"
 #include "shell/setup.h"
 #include "shell/shell.h"
 

@@ -18,7 +18,7 @@
 #include "platform/failure.h"
 #include "platform/machine.h"
 
-std::string DataDirectory = ".";
+DataFilesState DataFiles;
 
 namespace {
 

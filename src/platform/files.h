@@ -11,7 +11,11 @@
 #include <string_view>
 
 // The directory that every data file is looked up in ("." unless set).
-extern std::string DataDirectory;
+struct DataFilesState {
+  std::string DataDirectory = ".";
+};
+extern DataFilesState DataFiles;
+inline std::string& DataDirectory = DataFiles.DataDirectory;
 
 // How much of a data file may be read. No real file of a kind is bigger than
 // its limit, so a bigger one is broken or hostile (a sparse or endless file):

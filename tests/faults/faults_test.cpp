@@ -303,7 +303,7 @@ const CloseCase kClose[] = {
        run.PassTitle();
        Click(run, 5, 1);
        run.Then([] {
-         EXPECT_EQ(Row(3, 4, 6), "Lopeta");
+         EXPECT_EQ(RowText(3, 4, 6), "Lopeta");
          Close();
        });
      }},
@@ -312,7 +312,7 @@ const CloseCase kClose[] = {
        run.PassTitle();
        Click(run, 25, 1);
        run.Then([] {
-         EXPECT_EQ(Row(3, 24, 6), "Kartta");
+         EXPECT_EQ(RowText(3, 24, 6), "Kartta");
          Close();
        });
      }},
@@ -322,7 +322,7 @@ const CloseCase kClose[] = {
        Click(run, 25, 1);
        Click(run, 25, 3);
        run.Then([] {
-         EXPECT_EQ(Row(13, 7, 3), "tvk");
+         EXPECT_EQ(RowText(13, 7, 3), "tvk");
          Close();
        });
      }},
@@ -363,7 +363,7 @@ const CloseCase kClose[] = {
        run.PassTitle();
        run.Then(ClickLine(3));
        run.Then([] {
-         EXPECT_EQ(Row(12, 37, 5), "viite");
+         EXPECT_EQ(RowText(12, 37, 5), "viite");
          Close();
        });
      }},
@@ -385,7 +385,7 @@ const CloseCase kClose[] = {
        run.Then(ClickLine(5));
        run.Then([] { Release(); });
        run.Then([] {
-         EXPECT_EQ(Row(10, 10, 4), "ANIM");
+         EXPECT_EQ(RowText(10, 10, 4), "ANIM");
          Close();
        });
      }},

@@ -10,6 +10,7 @@
 #include "pages/page_store.h"
 #include "pages/page_view.h"
 #include "reader/links.h"
+#include "support/drivers.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static FuzzMachine m;
@@ -42,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   for (const Spot& s : spots) {
     ViewState.topLine = int16_t(s.top);
-    PC.MoveFromUser((s.column - 1) * 8, (s.row - 1) * 8);
+    PointAt(s.column, s.row);
     m.Run([] { ScanLinks(); });
   }
   return 0;

@@ -111,7 +111,7 @@ std::vector<std::pair<uint64_t, uint32_t>> Tones(const MemoryBackend& mem) {
 using ToneLog = std::vector<std::pair<uint64_t, uint32_t>>;
 
 void OnTargetPage(const Seen&) {
-  EXPECT_TRUE(RowStarts(2, "KOHDESIVU")) << Row(2);
+  EXPECT_TRUE(RowStarts(2, "KOHDESIVU")) << RowText(2);
   EXPECT_EQ(History.index, 2);
 }
 // The click did nothing: still on the first page.
@@ -128,7 +128,7 @@ void NoReference(const Seen&) {
   EXPECT_EQ(SavedScreens.NextScreenSlot, 2);
 }
 void PageBack(const Seen&) {
-  EXPECT_TRUE(RowStarts(2, "PERUSSIVU")) << Row(2);
+  EXPECT_TRUE(RowStarts(2, "PERUSSIVU")) << RowText(2);
 }
 void NoTones(const Seen& s) {
   EXPECT_TRUE(s.mem.tones.empty());
@@ -136,7 +136,7 @@ void NoTones(const Seen& s) {
 void PictureIsTheFile(const Seen& s) {
   ASSERT_EQ(PC.video.mode, 0x11);
   std::string bytes = ReadBytes(s.fixture).substr(0, kGraphicsBytes);
-  ASSERT_EQ(bytes.size(), size_t(kGraphicsBytes));
+  ASSERT_EQ(bytes.size(), 38400u);
   EXPECT_TRUE(std::memcmp(PC.Graphics(), bytes.data(), kGraphicsBytes) == 0);
 }
 void FontIsTheFile(const Seen& s) {
@@ -167,7 +167,7 @@ void OnLongPage(const Seen&) {
   EXPECT_EQ(History.index, 2);
 }
 void Houkutus(const Seen&) {
-  EXPECT_TRUE(RowStarts(2, "HOUKUTUS")) << Row(2);
+  EXPECT_TRUE(RowStarts(2, "HOUKUTUS")) << RowText(2);
 }
 
 // ------------------------------------------------------------------ the cases
@@ -212,9 +212,9 @@ const Case kCases[] = {
     {"page_long_lines", "page-long-lines", Role::FirstPage, "", 0,
      [](const Seen&) {
        EXPECT_EQ(ViewState.lineCount, 3);
-       EXPECT_EQ(Row(2), std::string(80, 'x'));
+       EXPECT_EQ(RowText(2), std::string(80, 'x'));
        EXPECT_TRUE(RowStarts(3, "toinen rivi "));
-       EXPECT_EQ(Row(4), std::string(79, 'y') + "z");
+       EXPECT_EQ(RowText(4), std::string(79, 'y') + "z");
      },
      nullptr, 2, 0},
     {"page_long_link_line", "page-long-link-line", Role::FirstPage, "", 0, OnTargetPage},
@@ -243,7 +243,7 @@ const Case kCases[] = {
     {"page_eof_in_text", "page-eof-in-text", Role::FirstPage, "", 0,
      [](const Seen&) {
        EXPECT_EQ(ViewState.lineCount, 3);
-       EXPECT_EQ(Row(4, 1, 4), "kol ");
+       EXPECT_EQ(RowText(4, 1, 4), "kol ");
        EXPECT_TRUE(RowStarts(5, "    "));
      },
      nullptr, 2, 0},
@@ -256,11 +256,11 @@ const Case kCases[] = {
      },
      nullptr, 2, 0},
     {"page_lf_in_text", "page-lf-in-text", Role::FirstPage, "", 0,
-     [](const Seen&) { EXPECT_EQ(Row(2, 1, 4), "A\nB "); }, nullptr, 2, 0},
+     [](const Seen&) { EXPECT_EQ(RowText(2, 1, 4), "A\nB "); }, nullptr, 2, 0},
     {"page_mixed_line_ends", "page-mixed-line-ends", Role::FirstPage, "", 0,
      [](const Seen&) {
        EXPECT_EQ(ViewState.lineCount, 4);
-       EXPECT_EQ(Row(2, 1, 6), "yksi\n ");
+       EXPECT_EQ(RowText(2, 1, 6), "yksi\n ");
        EXPECT_TRUE(RowStarts(3, "kaksi "));
        EXPECT_TRUE(RowStarts(4, "      "));
        EXPECT_TRUE(RowStarts(5, "kolme "));
@@ -371,27 +371,27 @@ const Case kCases[] = {
     {"refer_hex_size", "refer-hex-size", Role::Refer, "1", 0,
      [](const Seen&) {
        ExpectBox(31, 10, 48, 14);
-       EXPECT_EQ(Row(13, 32, 7), "kolmas ");
+       EXPECT_EQ(RowText(13, 32, 7), "kolmas ");
      }},
     {"refer_trailing_blank_number", "refer-trailing-blank-number", Role::Refer, "1", 0,
      [](const Seen&) {
        ExpectBox(36, 11, 43, 13);
-       EXPECT_EQ(Row(12, 37, 5), "oikea");
+       EXPECT_EQ(RowText(12, 37, 5), "oikea");
      }},
     // A line stops at the inside's last column; its rest is no line of its own.
     {"refer_long_lines", "refer-long-lines", Role::Refer, "1", 0,
      [](const Seen&) {
        ExpectBox(34, 10, 46, 14);
-       EXPECT_EQ(Row(11, 35, 12), std::string(11, 'a') + "\xB3");
-       EXPECT_EQ(Row(12, 35, 11), std::string(11, 'b'));
-       EXPECT_EQ(Row(13, 35, 11), std::string(11, 'c'));
+       EXPECT_EQ(RowText(11, 35, 12), std::string(11, 'a') + "\xB3");
+       EXPECT_EQ(RowText(12, 35, 11), std::string(11, 'b'));
+       EXPECT_EQ(RowText(13, 35, 11), std::string(11, 'c'));
      }},
     {"refer_truncated_entry", "refer-truncated-entry", Role::Refer, "1", 0,
      [](const Seen&) {
        ExpectBox(36, 9, 43, 15);
-       EXPECT_EQ(Row(10, 37, 4), "eka ");
-       EXPECT_EQ(Row(11, 37, 5), "toka ");
-       for (int r = 12; r <= 14; ++r) EXPECT_EQ(Row(r, 37, 6), "      ");
+       EXPECT_EQ(RowText(10, 37, 4), "eka ");
+       EXPECT_EQ(RowText(11, 37, 5), "toka ");
+       for (int r = 12; r <= 14; ++r) EXPECT_EQ(RowText(r, 37, 6), "      ");
      }},
     {"refer_garbage", "refer-garbage", Role::Refer, "1", 0},
     // A target that is no number asks for entry 0: the first line whose first
@@ -405,14 +405,14 @@ const Case kCases[] = {
     {"refer_number_overflow", "refer-number-overflow", Role::Refer, "65543", 0,
      [](const Seen&) {
        ExpectBox(34, 11, 45, 13);
-       EXPECT_EQ(Row(12, 35, 9), "seitsem\x84n");
+       EXPECT_EQ(RowText(12, 35, 9), "seitsem\x84n");
      }},
     {"refer_eof_marker", "refer-eof-marker", Role::Refer, "2", 0, NoReference},
     {"refer_empty", "refer-empty", Role::Refer, "1", 0, NoReference},
     {"refer_nul_in_text", "refer-nul-in-text", Role::Refer, "1", 0,
      [](const Seen&) {
        ExpectBox(36, 11, 43, 13);
-       EXPECT_EQ(Row(12, 37, 4), "\0x\0 "s);
+       EXPECT_EQ(RowText(12, 37, 4), "\0x\0 "s);
      }},
     {"refer_no_line_ends", "refer-no-line-ends", Role::Refer, "1", 0, NoReference},
     {"refer_missing_file", nullptr, Role::Refer, "1", 2},
@@ -446,11 +446,11 @@ const Case kCases[] = {
     // Cut-off escapes end with their line and do nothing.
     {"ansi_cut_escapes", "ansi-cut-escapes", Role::Ansi, "anim", 0,
      [](const Seen&) {
-       EXPECT_EQ(Row(3, 1, 6), "  ab  ");
+       EXPECT_EQ(RowText(3, 1, 6), "  ab  ");
        ExpectGlyph(3, 3, 'a', 0x07);
-       EXPECT_EQ(Row(4, 1, 4), "cd  ");
-       EXPECT_EQ(Row(5, 1, 4), "ef  ");
-       EXPECT_EQ(Row(6, 1, 4), "gh  ");
+       EXPECT_EQ(RowText(4, 1, 4), "cd  ");
+       EXPECT_EQ(RowText(5, 1, 4), "ef  ");
+       EXPECT_EQ(RowText(6, 1, 4), "gh  ");
      }},
     // Fields wrap at 16 bits, positions at 8.
     {"ansi_huge_params", "ansi-huge-params", Role::Ansi, "anim", 0,
@@ -469,9 +469,9 @@ const Case kCases[] = {
      }},
     {"ansi_endless_params", "ansi-endless-params", Role::Ansi, "anim", 0,
      [](const Seen&) {
-       EXPECT_EQ(Row(2, 1, 10), std::string(10, ' '));
-       EXPECT_EQ(Row(3, 1, 10), std::string(10, ' '));
-       EXPECT_EQ(Row(4, 1, 3), "OK ");
+       EXPECT_EQ(RowText(2, 1, 10), std::string(10, ' '));
+       EXPECT_EQ(RowText(3, 1, 10), std::string(10, ' '));
+       EXPECT_EQ(RowText(4, 1, 3), "OK ");
      }},
     // u before any s leaves the cursor.
     {"ansi_u_before_s", "ansi-u-before-s", Role::Ansi, "anim", 0,
@@ -510,8 +510,8 @@ const Case kCases[] = {
      [](const Seen& s) { EXPECT_GE(s.mem.nowUs - s.pressUs, uint64_t(20) * 65535 * 1000); }},
     {"ansi_long_line", "ansi-long-line", Role::Ansi, "anim", 0,
      [](const Seen&) {
-       EXPECT_EQ(Row(4), std::string(80, 'x'));
-       EXPECT_EQ(Row(5, 1, 16), std::string(15, 'x') + " ");
+       EXPECT_EQ(RowText(4), std::string(80, 'x'));
+       EXPECT_EQ(RowText(5, 1, 16), std::string(15, 'x') + " ");
        EXPECT_TRUE(RowStarts(6, "OK "));
      }},
     {"ansi_lf_only", "ansi-lf-only", Role::Ansi, "anim", 0,
@@ -527,7 +527,7 @@ const Case kCases[] = {
      [](const Seen& s) { EXPECT_EQ(s.mem.beeps, 1); }},
     // ESC as the introducer: "[" is the final byte, and what follows is text.
     {"ansi_double_escape", "ansi-double-escape", Role::Ansi, "anim", 0,
-     [](const Seen&) { EXPECT_EQ(Row(3, 1, 5), "  5H "); }},
+     [](const Seen&) { EXPECT_EQ(RowText(3, 1, 5), "  5H "); }},
     {"ansi_missing_file", nullptr, Role::Ansi, "anim", 2},
 
     // The font and the pictures.

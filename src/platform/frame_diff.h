@@ -1,5 +1,5 @@
 #pragma once
-// What the window shows, kept so that a present redraws only the text rows
+// What a back end shows, kept so that a present redraws only the text rows
 // that changed: at a typical present (a pointer move, a scrolled line, a menu)
 // that is one or two rows of 25.
 

@@ -1,4 +1,4 @@
-#include "platform/window/dos_prompt.h"
+#include "platform/dos_prompt.h"
 
 #include <cstring>
 

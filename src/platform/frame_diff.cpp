@@ -1,4 +1,4 @@
-#include "platform/window/frame_diff.h"
+#include "platform/frame_diff.h"
 
 #include <cstring>
 
