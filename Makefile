@@ -9,14 +9,14 @@ PREFIX ?= /usr/local
 # Debian packages the build and the tests need.
 PACKAGES := cmake g++ make pkg-config libsdl2-dev console-data libgtest-dev zlib1g-dev \
             librsvg2-dev libcairo2-dev xvfb xdotool tmux imagemagick xauth \
-            desktop-file-utils man-db dpkg-dev file openbox lintian
+            desktop-file-utils man-db dpkg-dev file openbox lintian clang-format
 # A command each package provides, to tell whether it is there.
 CHECKS := cmake:cmake g++:g++ pkg-config:pkg-config /usr/include/SDL2/SDL.h:libsdl2-dev \
           /usr/share/consolefonts/default8x16.psf.gz:console-data /usr/include/gtest/gtest.h:libgtest-dev \
           /usr/include/zlib.h:zlib1g-dev /usr/include/librsvg-2.0/librsvg/rsvg.h:librsvg2-dev \
           /usr/include/cairo/cairo.h:libcairo2-dev Xvfb:xvfb xdotool:xdotool tmux:tmux convert:imagemagick \
           xauth:xauth desktop-file-validate:desktop-file-utils man:man-db dpkg-shlibdeps:dpkg-dev file:file openbox:openbox \
-          lintian:lintian
+          lintian:lintian clang-format:clang-format
 
 .PHONY: all deps configure build run test data install uninstall package screenshots clean
 
@@ -76,6 +76,14 @@ uninstall:
 
 package: build
 	cd $(BUILD) && cpack -G DEB
+
+# The C++ files as .clang-format wants them: check-format names those that are
+# not, format rewrites them.
+check-format:
+	tools/check-format.sh
+
+format:
+	tools/check-format.sh --fix
 
 # The README's screenshots, from the scripted states in docs/screenshots.
 screenshots: build
