@@ -28,6 +28,18 @@ constexpr uint16_t kKeyAltS = 0x1F00;
 constexpr uint16_t kKeyAltA = 0x1E00;
 constexpr uint16_t kKeyAltLeft = 0x9B00;
 
+// Enter, Space, Backspace and ESC by their character, whichever key typed it
+// (the keypad's Enter, Ctrl+H); every other word as it is.
+inline uint16_t NormalKey(uint16_t word) {
+  switch (word & 0xFF) {
+    case 13: return kKeyEnter;
+    case 32: return kKeySpace;
+    case 8: return kKeyBackspace;
+    case 27: return kKeyEsc;
+    default: return word;
+  }
+}
+
 struct KeyName {
   const char* name;
   uint16_t word;
