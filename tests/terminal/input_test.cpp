@@ -41,6 +41,9 @@ std::string Describe(const std::vector<TermEvent>& events) {
       case TermEvent::Text:
         s += "text:" + e.text;
         break;
+      case TermEvent::Graphics:
+        s += "apc:" + e.text;
+        break;
     }
   }
   return s;
@@ -118,6 +121,7 @@ const Case kCases[] = {
     {"\x1bP>|XTerm(390)\x1b\\", 0, "text:>|XTerm(390)"},
     {"\x1bP1$r0;48:2::1:2:3m\x1b\\", 0, "text:1$r0;48:2::1:2:3m"},
     {"\x1b]11;rgb:0000/0000/0000\x07", 0, ""},
+    {"\x1b_Gi=31;OK\x1b\\", 0, "apc:Gi=31;OK"},  // kitty graphics
     // Keys typed while an answer comes in are kept.
     {"x\x1b[?1;2cy", 0, "key:2D78 da:1:2 key:1579"},
     {"\x1b[999;999;999;999z", 0, ""},
