@@ -3,7 +3,6 @@
 #include "platform/terminal/picture.h"
 
 #include <gtest/gtest.h>
-
 #include <zlib.h>
 
 #include <cstring>
@@ -145,7 +144,8 @@ KittyImage DecodeKitty(const std::string& s) {
   }
   img.rgb.assign(640 * 480 * 3 + 1, 0);
   uLongf size = uLongf(img.rgb.size());
-  if (uncompress(img.rgb.data(), &size, reinterpret_cast<const Bytef*>(packed.data()), uLong(packed.size())) != Z_OK)
+  if (uncompress(img.rgb.data(), &size, reinterpret_cast<const Bytef*>(packed.data()),
+                 uLong(packed.size())) != Z_OK)
     return img.error = "does not inflate", img;
   img.rgb.resize(size);
   return img;
@@ -160,13 +160,20 @@ TEST(Kitty, DecodesToThePictureOverTheCellsAsked) {
   for (int y = 0; y < 480; ++y)
     for (int x = 0; x < 640; ++x)
       for (int k = 0; k < 3; ++k)
-        wrong += img.rgb[(size_t(y) * 640 + size_t(x)) * 3 + size_t(k)] != (term::PicturePixel(g.data(), x, y) ? 255 : 0);
+        wrong += img.rgb[(size_t(y) * 640 + size_t(x)) * 3 + size_t(k)] !=
+                 (term::PicturePixel(g.data(), x, y) ? 255 : 0);
   EXPECT_EQ(wrong, 0);
   // The first command says it all; the rest only carry on, the last ends.
   ASSERT_GE(img.keys.size(), 2u) << "random pixels do not pack into one chunk";
   const auto& first = img.keys.front();
-  for (auto [key, value] : std::map<std::string, std::string>{
-           {"a", "T"}, {"f", "24"}, {"o", "z"}, {"s", "640"}, {"v", "480"}, {"c", "64"}, {"r", "24"}, {"C", "1"}})
+  for (auto [key, value] : std::map<std::string, std::string>{{"a", "T"},
+                                                              {"f", "24"},
+                                                              {"o", "z"},
+                                                              {"s", "640"},
+                                                              {"v", "480"},
+                                                              {"c", "64"},
+                                                              {"r", "24"},
+                                                              {"C", "1"}})
     EXPECT_EQ(first.count(key) ? first.at(key) : "(none)", value) << key;
   for (size_t i = 0; i < img.keys.size(); ++i) {
     EXPECT_EQ(img.keys[i].at("m"), i + 1 < img.keys.size() ? "1" : "0") << "chunk " << i;

@@ -1,10 +1,10 @@
 #include "platform/terminal/picture.h"
 
+#include <zlib.h>
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
-
-#include <zlib.h>
 
 namespace term {
 
@@ -108,7 +108,8 @@ std::string KittyPicture(const uint8_t* graphics, int cols, int rows) {
     bool more = at + kChunk < b64.size();
     out += "\x1b_G";
     if (at == 0)
-      out += "a=T,f=24,o=z,s=640,v=480,c=" + std::to_string(cols) + ",r=" + std::to_string(rows) + ",C=1,q=2,";
+      out +=
+          "a=T,f=24,o=z,s=640,v=480,c=" + std::to_string(cols) + ",r=" + std::to_string(rows) + ",C=1,q=2,";
     out += more ? "m=1;" : "m=0;";
     out.append(b64, at, kChunk);
     out += "\x1b\\";

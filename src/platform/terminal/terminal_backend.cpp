@@ -29,8 +29,9 @@ namespace term {
 
 namespace {
 
-constexpr const char* kNotice[] = {"Suurenna p\u00e4\u00e4te v\u00e4hint\u00e4\u00e4n 80 x 24 merkin kokoiseksi.",
-                                   "Make the terminal at least 80 x 24 characters."};
+constexpr const char* kNotice[] = {
+    "Suurenna p\u00e4\u00e4te v\u00e4hint\u00e4\u00e4n 80 x 24 merkin kokoiseksi.",
+    "Make the terminal at least 80 x 24 characters."};
 // Asks the terminal to grow to 25 rows (xterm and others honour it).
 constexpr char kGrowTo25[] = "\x1b[8;25;80t";
 constexpr uint16_t kEscKey = 0x011B, kCtrlC = 0x2E03;
@@ -392,7 +393,8 @@ class TerminalBackend final : public Backend {
     }
     enc_.Encode(grid_, body);
     int cursorY = offY_ + frame_.cursorRow - 1;
-    enc_.PlaceCursor(cursorOn && cursorY >= 0 && cursorY < rows_, offX_ + frame_.cursorColumn - 1, cursorY, body);
+    enc_.PlaceCursor(cursorOn && cursorY >= 0 && cursorY < rows_, offX_ + frame_.cursorColumn - 1, cursorY,
+                     body);
   }
 
   // A cell's height over its width, as far as the terminal tells.
