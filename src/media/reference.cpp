@@ -22,7 +22,8 @@ void ShowReference(std::string_view target) {
   HideMouse();
   PushScreen();
   int wanted = ReadNumericField(target.substr(0, 8));
-  DosFile file = OpenDataFile("refer");
+  // The real file is tens of kilobytes.
+  DosFile file = OpenDataFile("refer", {uint64_t{4} << 20, true});
   bool found = false;
   std::string header;
   while (!file.TextEof()) {

@@ -10,7 +10,8 @@ void PlayTones(std::string_view target) {
   WaitLeftReleased();
   uint16_t noteMs = target == "3imagine" ? 120 : 200;
   {
-    DosFile file = OpenDataFile(target);
+    // 32,768 notes, more than an hour and a half: no real tune is longer.
+    DosFile file = OpenDataFile(target, {uint64_t{64} << 10, true});
     for (;;) {
       if (file.RecordEof()) break;
       if (LeftButtonDown()) break;

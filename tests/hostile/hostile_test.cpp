@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstring>
 #include <set>
 #include <string>
@@ -52,6 +53,9 @@ struct Case {
   Check after = nullptr;    // after Main has returned
   int column = 2, row = 2;  // the click; row 0: no click
   int pressAfterMs = 0;     // a second press this long after the click
+  // Makes the bad file in the data directory instead of a fixture (files too
+  // big for the repository, symlinks, directories).
+  void (*build)(const RunDir&) = nullptr;
 };
 
 void PrintTo(const Case& c, std::ostream* os) {
@@ -139,6 +143,31 @@ void FontIsTheFile(const Seen& s) {
   ASSERT_TRUE(PC.video.fontLoaded);
   std::string bytes = ReadBytes(s.fixture).substr(0, kFontBytes);
   EXPECT_TRUE(std::memcmp(PC.video.loadedFont.get(), bytes.data(), kFontBytes) == 0);
+}
+
+// ------------------------------------------------------------------ built files
+
+constexpr uint64_t k4G = uint64_t{4} << 30;
+
+// A file of a few bytes and then zeros to 4 GB, taking no space.
+void Sparse(const RunDir& dir, const std::string& name, const std::string& head) {
+  dir.Write(name, head);
+  std::filesystem::resize_file(dir.data() / name, k4G);
+}
+std::string Lines(int count) {
+  std::string s;
+  for (int n = 1; n <= count; ++n) s += "rivi " + std::to_string(n) + "\r\n";
+  return s;
+}
+
+void OnLongPage(const Seen&) {
+  EXPECT_EQ(ViewState.lineCount, 1217);
+  EXPECT_EQ(PageLine(1217), "rivi 1217");
+  EXPECT_TRUE(RowStarts(2, "rivi 1 "));
+  EXPECT_EQ(History.index, 2);
+}
+void Houkutus(const Seen&) {
+  EXPECT_TRUE(RowStarts(2, "HOUKUTUS")) << RowText(2);
 }
 
 // ------------------------------------------------------------------ the cases
@@ -512,6 +541,46 @@ const Case kCases[] = {
     // A picture is records, not text: 1Ah, NUL and CR LF are pixels.
     {"picture_1a_bytes", "picture-1a-bytes", Role::Picture, "kuva", 0, PictureIsTheFile},
     {"title_38399", "title-38399", Role::Title, "", 100},
+
+    // Files bigger than any real one of their kind, and pages longer than
+    // the store. Each ends at once: reading 4 GB took 18 s.
+    {.name = "page_sparse_4g", .fixture = nullptr, .role = Role::Page, .target = "valtava", .status = 100,
+     .build = [](const RunDir& d) { Sparse(d, "valtava", "   1 110tvlmr\r\n+++\r\nalku"); }},
+    {.name = "page_sparse_header_4g", .fixture = nullptr, .role = Role::Page, .target = "valtava", .status = 100,
+     .build = [](const RunDir& d) { Sparse(d, "valtava", "   1 110tvlmr\r\n"); }},
+    // What is past the 1217th line is never read.
+    {.name = "page_endless_tail", .fixture = nullptr, .role = Role::Page, .target = "pitka", .status = 0,
+     .check = OnLongPage,
+     .build = [](const RunDir& d) { Sparse(d, "pitka", "+++\r\n" + Lines(1217)); }},
+    {.name = "page_100000_lines", .fixture = nullptr, .role = Role::Page, .target = "pitka", .status = 0,
+     .check = OnLongPage, .build = [](const RunDir& d) { d.Write("pitka", "+++\r\n" + Lines(100000)); }},
+    {.name = "refer_sparse_4g", .fixture = nullptr, .role = Role::Refer, .target = "1", .status = 100,
+     .build = [](const RunDir& d) { Sparse(d, "refer", " 1 5 1\r\nviite\r\n"); }},
+    {.name = "ansi_sparse_4g", .fixture = nullptr, .role = Role::Ansi, .target = "anim", .status = 100,
+     .build = [](const RunDir& d) { Sparse(d, "anim", "alku\r\n"); }},
+    {.name = "tones_sparse_4g", .fixture = nullptr, .role = Role::Tones, .target = "savel", .status = 100,
+     .after = NoTones, .build = [](const RunDir& d) { Sparse(d, "savel", "\xB8\x01"); }},
+
+    // The data directory is a fence: symlinks that stay inside work, one that
+    // leads out is access denied (5), whatever it points at.
+    {.name = "symlink_passwd", .fixture = nullptr, .role = Role::Page, .target = "passwd", .status = 5,
+     .build = [](const RunDir& d) { std::filesystem::create_symlink("/etc/passwd", d.data() / "passwd"); }},
+    {.name = "symlink_up_and_out", .fixture = nullptr, .role = Role::Page, .target = "pako", .status = 5,
+     .build = [](const RunDir& d) { std::filesystem::create_symlink("../../et", d.data() / "pako"); }},
+    {.name = "symlink_absolute_out", .fixture = nullptr, .role = Role::Page, .target = "pako", .status = 5,
+     .build = [](const RunDir& d) { std::filesystem::create_symlink(d.root() / "et", d.data() / "pako"); }},
+    {.name = "symlink_inside", .fixture = nullptr, .role = Role::Page, .target = "sisalla", .status = 0,
+     .check = OnTargetPage,
+     .build = [](const RunDir& d) { std::filesystem::create_symlink("kohdesiv", d.data() / "sisalla"); }},
+    {.name = "symlink_absolute_inside", .fixture = nullptr, .role = Role::Page, .target = "sisalla", .status = 0,
+     .check = OnTargetPage,
+     .build =
+         [](const RunDir& d) { std::filesystem::create_symlink(d.data() / "kohdesiv", d.data() / "sisalla"); }},
+    // A directory "KOHDE" comes before the page "kohde" in byte order; the
+    // page opens.
+    {.name = "names_directory_and_file", .fixture = nullptr, .role = Role::Page, .target = "Kohde", .status = 0,
+     .check = Houkutus,
+     .build = [](const RunDir& d) { std::filesystem::create_directory(d.data() / "KOHDE"); }},
 };
 
 // ------------------------------------------------------------------ the run
@@ -560,6 +629,7 @@ TEST_P(HostileTest, EndsAsDecided) {
   for (const char* decoy : {"../../et", "et", "pas", "a/b", "b", "vl", "mr", "kohde"})
     dir.Write(decoy, PageFile("", {"HOUKUTUS"}));
 
+  if (c.build) c.build(dir);
   std::filesystem::path fixture = c.fixture ? kFixtures + "/" + c.fixture : "";
   if (c.fixture) {
     ASSERT_TRUE(std::filesystem::exists(fixture)) << fixture;
@@ -603,7 +673,10 @@ TEST_P(HostileTest, EndsAsDecided) {
     if (LeftHeld()) Release();
   });
 
+  auto start = std::chrono::steady_clock::now();
   int status = run.Run();
+  // Nothing here needs more than a moment of real time (the clock is virtual).
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
   EXPECT_EQ(status, c.status);
   EXPECT_EQ(run.boxSeen, c.status != 0) << "the error box";
   if (c.status == 0 && c.check) {
