@@ -29,7 +29,11 @@ namespace term {
 
 namespace {
 
-constexpr char kNotice[] = "Suurenna p\u00e4\u00e4te v\u00e4hint\u00e4\u00e4n 80 x 25 merkin kokoiseksi.";
+constexpr const char* kNotice[] = {"Suurenna p\u00e4\u00e4te v\u00e4hint\u00e4\u00e4n 80 x 24 merkin kokoiseksi.",
+                                   "Make the terminal at least 80 x 24 characters."};
+// Asks the terminal to grow to 25 rows (xterm and others honour it).
+constexpr char kGrowTo25[] = "\x1b[8;25;80t";
+constexpr uint16_t kEscKey = 0x011B, kCtrlC = 0x2E03;
 constexpr uint64_t kQueryTimeoutUs = 400000;
 constexpr uint64_t kDrainTimeoutUs = 200000;
 constexpr uint64_t kFrameUs = 1000000 / 60;
@@ -91,6 +95,9 @@ class TerminalBackend final : public Backend {
     enc_.options.truecolor = EnvIs("COLORTERM", {"truecolor", "24bit"});
     // GNU screen erases with the default colour unless told otherwise.
     enc_.options.bce = !(std::getenv("STY") && !std::getenv("TMUX"));
+    // The console has no alternate screen, and GNU screen may have it off
+    // (Debian's screenrc): clear what we drew at the end.
+    clearAtEnd_ = virtualConsole_ || std::getenv("STY");
   }
 
   ~TerminalBackend() override {
@@ -98,8 +105,6 @@ class TerminalBackend final : public Backend {
     if (!active_) return;
     closing_ = true;
     if (!outputDead_) {
-      // The console has no alternate screen to leave: clear what we drew.
-      if (virtualConsole_) Write("\x1b[m\x1b[H\x1b[2J");
       Write(ResetBytes());
       // Mouse reports already on their way would reach the shell: the answer
       // to one more query tells that they have all arrived.
@@ -134,7 +139,7 @@ class TerminalBackend final : public Backend {
     if (outputDead_) return;
     while (tooSmall_ && !closeRequested_) {
       ShowNotice();
-      Pump(nullptr);
+      PumpInNotice();
     }
     if (!tooSmall_) Render();
   }
@@ -147,7 +152,7 @@ class TerminalBackend final : public Backend {
       if (TakeClose() || (posted && wakeOnInput)) return;
       if (tooSmall_ && !closeRequested_ && !outputDead_) {
         ShowNotice();
-        Pump(nullptr);
+        PumpInNotice();
         continue;
       }
       uint64_t now = MonotonicUs();
@@ -195,6 +200,7 @@ class TerminalBackend final : public Backend {
   std::string ResetBytes() const {
     std::string r;
     if (sync_) r += "\x1b[?2026l";
+    if (clearAtEnd_) r += "\x1b[m\x1b[H\x1b[2J";
     r += kMouseOff;
     r += "\x1b[m\x1b[r\x1b[?25h\x1b[?1049l";
     return r;
@@ -207,6 +213,9 @@ class TerminalBackend final : public Backend {
     UpdateSize();
     SetRestore(in_, out_, saved_, ResetBytes());
     EnterModes();
+    // One row short: ask for the 25th. Where the terminal does not grow, the
+    // screen is shown in 24 rows that follow the pointer.
+    if (rows_ == 24 && cols_ >= 80 && !virtualConsole_) Write(kGrowTo25);
     // The queries, the primary device attributes last: every terminal answers
     // that, so its answer says the others will not come.
     std::string q;
@@ -269,9 +278,9 @@ class TerminalBackend final : public Backend {
       enc_.Invalidate();
       sixelShown_ = false;
     }
-    tooSmall_ = cols_ < 80 || rows_ < 25;
+    tooSmall_ = cols_ < 80 || rows_ < 24;
     offX_ = std::max(0, (cols_ - 80) / 2);
-    offY_ = std::max(0, (rows_ - 25) / 2);
+    PlaceRows();
     bool posted = false;
     if (wasSmall && !tooSmall_) {
       for (uint16_t key : heldKeys_) machine_.PostInput({InputEvent::Key, 0, 0, 0, key});
@@ -284,6 +293,24 @@ class TerminalBackend final : public Backend {
       }
     }
     return posted;
+  }
+
+  // Where the 25 rows sit: centred, or in 24 rows from the view's top row.
+  void PlaceRows() { offY_ = rows_ >= 25 ? (rows_ - 25) / 2 : -viewTop_; }
+
+  // In 24 rows the view shows rows 1-24 or 2-25. The terminal's top and
+  // bottom rows reach the screen's first and last ones: the pointer there
+  // (or the text cursor on a row out of view) moves the view. Returns
+  // whether it moved.
+  bool FollowRow(int terminalRow, int screenRow) {
+    if (rows_ != 24) return false;
+    int top = viewTop_;
+    if (terminalRow == 1 || screenRow == 1) top = 0;
+    if (terminalRow == rows_ || screenRow == 25) top = 1;
+    if (top == viewTop_) return false;
+    viewTop_ = top;
+    PlaceRows();
+    return true;
   }
 
   void Redraw() {
@@ -305,7 +332,9 @@ class TerminalBackend final : public Backend {
   void ShowNotice() {
     if (outputDead_) return;
     grid_.Reset(cols_, rows_);
-    std::vector<std::string> lines = Wrap(kNotice, std::max(cols_, 1));
+    std::vector<std::string> lines;
+    for (const char* paragraph : kNotice)
+      for (std::string& line : Wrap(paragraph, std::max(cols_, 1))) lines.push_back(std::move(line));
     int top = std::max(0, (rows_ - int(lines.size())) / 2);
     for (size_t l = 0; l < lines.size() && top + int(l) < rows_; ++l) {
       std::u32string u;
@@ -342,13 +371,22 @@ class TerminalBackend final : public Backend {
     if (sixelShown_) enc_.Invalidate(), sixelShown_ = false;
     // With 16 colours, terminals draw bold text in the bright colour.
     limits_.boldBrightens = !enc_.options.truecolor && !enc_.options.colours256;
-    grid_.Reset(cols_, rows_);
-    for (int row = 1; row <= 25; ++row)
-      for (int col = 1; col <= 80; ++col)
-        grid_.At(offX_ + col - 1, offY_ + row - 1) = Within(CellOfFrame(frame_, col, row), limits_);
-    enc_.Encode(grid_, body);
     bool cursorOn = (frame_.cursorShape >> 8) <= 15;
-    enc_.PlaceCursor(cursorOn, offX_ + frame_.cursorColumn - 1, offY_ + frame_.cursorRow - 1, body);
+    // The view follows the cursor where it moves to, not where it stays.
+    int cursorAt = cursorOn ? frame_.cursorRow * 100 + frame_.cursorColumn : -1;
+    if (cursorAt != lastCursorAt_ && cursorOn) FollowRow(0, frame_.cursorRow);
+    lastCursorAt_ = cursorAt;
+    // The margin black, as the VGA's border, not the terminal's background.
+    grid_.Reset(cols_, rows_, Blank(0));
+    for (int row = 1; row <= 25; ++row) {
+      int y = offY_ + row - 1;
+      if (y < 0 || y >= rows_) continue;
+      for (int col = 1; col <= 80; ++col)
+        grid_.At(offX_ + col - 1, y) = Within(CellOfFrame(frame_, col, row), limits_);
+    }
+    enc_.Encode(grid_, body);
+    int cursorY = offY_ + frame_.cursorRow - 1;
+    enc_.PlaceCursor(cursorOn && cursorY >= 0 && cursorY < rows_, offX_ + frame_.cursorColumn - 1, cursorY, body);
   }
 
   // A cell's height over its width, as far as the terminal tells.
@@ -378,6 +416,8 @@ class TerminalBackend final : public Backend {
     int col0 = std::max(0, (cols_ - cellsW) / 2), row0 = std::max(0, (rows_ - 1 - cellsH) / 2);
     body += "\x1b[0;40m\x1b[2J\x1b[" + std::to_string(row0 + 1) + ";" + std::to_string(col0 + 1) + "H";
     body += SixelPicture(graphics_.data(), w, h);
+    // Home, so that a terminal that shrinks and a shell after us keep their lines.
+    body += "\x1b[H";
     enc_.Invalidate();
     enc_.ForgetPen();
     enc_.PlaceCursor(false, 0, 0, body);
@@ -425,15 +465,11 @@ class TerminalBackend final : public Backend {
     switch (e.kind) {
       case TermEvent::Key:
         if (discard) return false;
-        if (tooSmall_) {
-          heldKeys_.push_back(e.key);
-          return false;
-        }
-        machine_.PostInput({InputEvent::Key, 0, 0, 0, e.key});
-        return true;
+        return OnKey(e.key);
       case TermEvent::Mouse: {
         if (discard || tooSmall_) return false;
         bool posted = false;
+        if (FollowRow(e.row, 0)) Redraw();
         int col = std::clamp(e.col - offX_, 1, 80), row = std::clamp(e.row - offY_, 1, 25);
         if (col != ptrCol_ || row != ptrRow_) {
           ptrCol_ = col, ptrRow_ = row;
@@ -478,6 +514,29 @@ class TerminalBackend final : public Backend {
     return false;
   }
 
+  bool OnKey(uint16_t key) {
+    // Ctrl-C ends the reader as SIGINT does: raw mode keeps the terminal
+    // from sending the signal itself.
+    if (key == kCtrlC) {
+      raise(SIGINT);
+      return false;
+    }
+    // q is a second ESC: GNU screen holds a lone ESC back while the mouse is
+    // reported, until the next key comes.
+    if ((key & 0xFF) == 'q' || (key & 0xFF) == 'Q') key = kEscKey;
+    if (tooSmall_) {
+      // The notice is no trap: ESC ends the reader at once.
+      if (key == kEscKey) {
+        RequestClose();
+        return true;
+      }
+      heldKeys_.push_back(key);
+      return false;
+    }
+    machine_.PostInput({InputEvent::Key, 0, 0, 0, key});
+    return true;
+  }
+
   bool OnSignal(int sig) {
     switch (sig) {
       case SIGWINCH: {
@@ -495,6 +554,17 @@ class TerminalBackend final : public Backend {
       default:
         RequestClose();
         return true;
+    }
+  }
+
+  // Waits for input while the notice shows, and for a lone ESC to become the key.
+  void PumpInNotice() {
+    uint64_t flush = dec_.FlushDeadline(), now = MonotonicUs();
+    if (flush == kNoDeadline) {
+      Pump(nullptr);
+    } else {
+      timespec ts = Relative(flush > now ? flush - now : 0);
+      Pump(&ts);
     }
   }
 
@@ -546,6 +616,9 @@ class TerminalBackend final : public Backend {
   // Its size and where the 80 x 25 screen sits in it.
   int cols_ = 0, rows_ = 0, offX_ = 0, offY_ = 0;
   bool tooSmall_ = false;
+  int viewTop_ = 0;  // in 24 rows: 0 shows rows 1-24, 1 rows 2-25
+  int lastCursorAt_ = -1;
+  bool clearAtEnd_ = false;
   // The frame last presented, in copies of its own.
   bool haveFrame_ = false;
   Frame frame_;
