@@ -32,6 +32,7 @@ void ApplyAttribute(uint16_t p) {
   }
 }
 
+// The marker's cells are left blank in its attribute afterwards (docs/QUIRKS.md).
 void ClickWait() {
   uint8_t col = CursorColumn(), row = CursorRow();
   uint8_t attr = CurrentAttr;

@@ -41,7 +41,7 @@ void ShowReference(std::string_view target) {
     WaitLeftReleased();
     return;
   }
-  // Sizes outside these keep the box and its shadow on the screen.
+  // Sizes outside these keep the box and its shadow on the screen (docs/QUIRKS.md).
   int w = std::clamp(Field(header, 2, 2), 0, 76);
   int h = std::clamp(Field(header, 4, 2), 1, 22);
   int x1 = 39 - (w + 1) / 2, x2 = 41 + w / 2;

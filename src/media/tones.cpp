@@ -5,6 +5,7 @@
 #include "platform/files.h"
 #include "platform/services.h"
 
+// "3imagine" plays at 120 ms a note, every other file at 200 (docs/QUIRKS.md).
 void PlayTones(std::string_view target) {
   target = target.substr(0, 8);
   WaitLeftReleased();

@@ -175,7 +175,7 @@ DosFile OpenDataFile(std::string_view name, ReadLimit limit) {
   int err = 0;
   int fd = OpenBeneath(d, dir, Cp437ToUtf8(name), err);
   if (fd < 0 && err == ENOENT) {
-    // No exact match: look for the name in any case, as DOS would.
+    // No exact match: look for the name in any case, as DOS would (docs/QUIRKS.md).
     std::vector<std::string> matches = CaseMatches(d, name);
     if (matches.empty()) Fail(2);
     fd = OpenBeneath(d, dir, matches.front(), err);

@@ -9,13 +9,15 @@
 #include <fstream>
 #include <string>
 
+#include "support/skip.h"
+
 namespace {
 
 // Compiles terminfo sources with tic into a directory of its own.
 class TerminfoDir : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (std::system("command -v tic >/dev/null 2>&1") != 0) GTEST_SKIP() << "tic (ncurses-bin) is missing";
+    if (std::system("command -v tic >/dev/null 2>&1") != 0) SKIP_FOR_PACKAGE("ncurses-bin", "tic");
     char tmpl[] = "/tmp/velmora-terminfo-XXXXXX";
     ASSERT_NE(mkdtemp(tmpl), nullptr);
     dir_ = tmpl;

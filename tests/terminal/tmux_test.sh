@@ -10,7 +10,8 @@ export LC_ALL=C.UTF-8
 scenario=$1
 here=$(cd "$(dirname "$0")" && pwd)
 data=$here/fixtures/data
-command -v tmux >/dev/null 2>&1 || { echo "tmux is missing"; exit 77; }
+. "$here/../support/skip.sh"
+command -v tmux >/dev/null 2>&1 || skip_for tmux tmux
 [ -x "${VELMORA:-}" ] || { echo "VELMORA does not name the reader"; exit 2; }
 
 work=$(mktemp -d)
