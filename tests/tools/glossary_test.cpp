@@ -1,13 +1,13 @@
+#include "glossary.h"
+
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
-#include "glossary.h"
 #include "platform/cp437.h"
 
 namespace {
@@ -52,25 +52,36 @@ TEST(Glossary, FindsEachVariantAndNothingElse) {
   };
   const Case cases[] = {
       {"the chosen term", {"Koko elämänpuu ja elämänpuun oksat."}, {}},
-      {"an inflected variant", {"Katso elämän puusta."},
+      {"an inflected variant",
+       {"Katso elämän puusta."},
        {"sivu:1: warning: \"elämän puusta\": the glossary's term is \"elämänpuu\""}},
-      {"any case, Ä included", {"ELÄMÄN PUU"}, {"sivu:1: warning: \"ELÄMÄN PUU\": the glossary's term is \"elämänpuu\""}},
-      {"across a line end, on the first word's line", {"koko elämän", "puu kasvaa"},
+      {"any case, Ä included",
+       {"ELÄMÄN PUU"},
+       {"sivu:1: warning: \"ELÄMÄN PUU\": the glossary's term is \"elämänpuu\""}},
+      {"across a line end, on the first word's line",
+       {"koko elämän", "puu kasvaa"},
        {"sivu:1: warning: \"elämän puu\": the glossary's term is \"elämänpuu\""}},
-      {"a word without * matches only whole", {"arkitehti ja arkit"},
+      {"a word without * matches only whole",
+       {"arkitehti ja arkit"},
        {"sivu:1: warning: \"arkit\": the glossary's term is \"arkeonit\""}},
-      {"a stem with * matches its forms", {"", "arkkibakteereista"},
+      {"a stem with * matches its forms",
+       {"", "arkkibakteereista"},
        {"sivu:2: warning: \"arkkibakteereista\": the glossary's term is \"arkeonit\""}},
-      {"a style code inside a word", {"\x04" "elämän\x02 puu"},
+      {"a style code inside a word",
+       {"\x04"
+        "elämän\x02 puu"},
        {"sivu:1: warning: \"elämän puu\": the glossary's term is \"elämänpuu\""}},
-      {"a hyphen inside a word", {"Hardy-Weinbergin, Hardyn-Weinbergin, Hardy - Weinberg"},
+      {"a hyphen inside a word",
+       {"Hardy-Weinbergin, Hardyn-Weinbergin, Hardy - Weinberg"},
        {"sivu:1: warning: \"Hardy-Weinbergin\": the glossary's term is \"Hardyn-Weinbergin laki\""}},
       {"a synonym introduced with eli", {"arkeonit eli arkit, arkit eli arkeonit"}, {}},
-      {"eli further away does not excuse", {"arkit ovat eli"},
+      {"eli further away does not excuse",
+       {"arkit ovat eli"},
        {"sivu:1: warning: \"arkit\": the glossary's term is \"arkeonit\""}},
   };
   for (const Case& c : cases) EXPECT_EQ(Found(c.lines), c.expected) << c.what;
-  EXPECT_EQ(Found({"x", "elämän puu"}, 7), V{"sivu:8: warning: \"elämän puu\": the glossary's term is \"elämänpuu\""})
+  EXPECT_EQ(Found({"x", "elämän puu"}, 7),
+            V{"sivu:8: warning: \"elämän puu\": the glossary's term is \"elämänpuu\""})
       << "lines counted from firstLine";
 }
 
@@ -108,7 +119,7 @@ TEST(Glossary, ReadsPagesAndNotesOfADataDirectory) {
   };
   write("sivu", "   1 1 4tmuu\r\n+++\r\nelämän puu\r\n\r\nja arkit\r\n");
   write("refer", " 1 5 1\r\narkit\r\n");
-  write("kuva", "elämän puu\r\n");           // no separator: not a page
+  write("kuva", "elämän puu\r\n");                // no separator: not a page
   write("muu", "arkit\r\n+++\r\nelämänpuu\r\n");  // the link header is not text
   std::vector<check::Fault> warnings = check::CheckGlossary(dir, Glossary());
   std::vector<std::string> places;

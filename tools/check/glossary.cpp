@@ -11,22 +11,32 @@ namespace check {
 namespace {
 
 bool IsLetter(uint8_t c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= 0x80 && c <= 0x9A) || (c >= 0xA0 && c <= 0xA5);
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= 0x80 && c <= 0x9A) ||
+         (c >= 0xA0 && c <= 0xA5);
 }
 
 // CP437 lower case, the Nordic and French capitals included.
 uint8_t Lower(uint8_t c) {
   if (c >= 'A' && c <= 'Z') return static_cast<uint8_t>(c - 'A' + 'a');
   switch (c) {
-    case 0x80: return 0x87;  // Ç
-    case 0x8E: return 0x84;  // Ä
-    case 0x8F: return 0x86;  // Å
-    case 0x90: return 0x82;  // É
-    case 0x92: return 0x91;  // Æ
-    case 0x99: return 0x94;  // Ö
-    case 0x9A: return 0x81;  // Ü
-    case 0xA5: return 0xA4;  // Ñ
-    default: return c;
+    case 0x80:
+      return 0x87;  // Ç
+    case 0x8E:
+      return 0x84;  // Ä
+    case 0x8F:
+      return 0x86;  // Å
+    case 0x90:
+      return 0x82;  // É
+    case 0x92:
+      return 0x91;  // Æ
+    case 0x99:
+      return 0x94;  // Ö
+    case 0x9A:
+      return 0x81;  // Ü
+    case 0xA5:
+      return 0xA4;  // Ñ
+    default:
+      return c;
   }
 }
 
@@ -54,7 +64,8 @@ std::vector<Word> Words(const std::vector<std::string>& lines, int firstLine) {
     };
     for (size_t k = 0; k < text.size(); ++k) {
       uint8_t c = static_cast<uint8_t>(text[k]);
-      bool innerHyphen = c == '-' && !w.shown.empty() && k + 1 < text.size() && IsLetter(uint8_t(text[k + 1]));
+      bool innerHyphen =
+          c == '-' && !w.shown.empty() && k + 1 < text.size() && IsLetter(uint8_t(text[k + 1]));
       if (IsLetter(c) || innerHyphen) {
         w.shown += static_cast<char>(c);
         w.lower += static_cast<char>(Lower(c));
@@ -68,7 +79,8 @@ std::vector<Word> Words(const std::vector<std::string>& lines, int firstLine) {
 }
 
 bool WordMatches(const std::string& pattern, const std::string& word) {
-  if (!pattern.empty() && pattern.back() == '*') return word.compare(0, pattern.size() - 1, pattern, 0, pattern.size() - 1) == 0;
+  if (!pattern.empty() && pattern.back() == '*')
+    return word.compare(0, pattern.size() - 1, pattern, 0, pattern.size() - 1) == 0;
   return word == pattern;
 }
 
@@ -84,7 +96,9 @@ std::string Trim(std::string_view s) {
   return a == std::string_view::npos ? std::string() : std::string(s.substr(a, b - a + 1));
 }
 
-std::string Quoted(const std::string& utf8) { return "\"" + utf8 + "\""; }
+std::string Quoted(const std::string& utf8) {
+  return "\"" + utf8 + "\"";
+}
 
 }  // namespace
 
@@ -161,12 +175,14 @@ void FindVariants(const std::string& file, const std::vector<std::string>& lines
         if ((at > 0 && isEli(at - 1)) || isEli(at + v.words.size())) continue;
         std::string shown;
         for (size_t k = 0; k < v.words.size(); ++k) shown += (k ? " " : "") + words[at + k].shown;
-        warnings.push_back({file, words[at].line,
-                            "warning: " + Quoted(Cp437ToUtf8(shown)) + ": the glossary's term is " + Quoted(entry.term)});
+        warnings.push_back(
+            {file, words[at].line,
+             "warning: " + Quoted(Cp437ToUtf8(shown)) + ": the glossary's term is " + Quoted(entry.term)});
       }
 }
 
-std::vector<Fault> CheckGlossary(const std::filesystem::path& dir, const std::vector<GlossaryEntry>& glossary) {
+std::vector<Fault> CheckGlossary(const std::filesystem::path& dir,
+                                 const std::vector<GlossaryEntry>& glossary) {
   std::vector<std::string> names;
   std::error_code ec;
   for (const auto& entry : std::filesystem::directory_iterator(dir, ec))
@@ -185,7 +201,8 @@ std::vector<Fault> CheckGlossary(const std::filesystem::path& dir, const std::ve
       continue;
     }
     // A page is a file with a separator line; only its text is read.
-    auto sep = std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return l.compare(0, 3, "+++") == 0; });
+    auto sep = std::find_if(lines.begin(), lines.end(),
+                            [](const std::string& l) { return l.compare(0, 3, "+++") == 0; });
     if (sep == lines.end()) continue;
     std::vector<std::string> text(sep + 1, lines.end());
     FindVariants(name, text, static_cast<int>(sep - lines.begin()) + 2, glossary, warnings);

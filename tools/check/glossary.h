@@ -33,6 +33,7 @@ void FindVariants(const std::string& file, const std::vector<std::string>& lines
                   const std::vector<GlossaryEntry>& glossary, std::vector<Fault>& warnings);
 
 // The warnings for a data directory: the text of every page and the notes.
-std::vector<Fault> CheckGlossary(const std::filesystem::path& dir, const std::vector<GlossaryEntry>& glossary);
+std::vector<Fault> CheckGlossary(const std::filesystem::path& dir,
+                                 const std::vector<GlossaryEntry>& glossary);
 
 }  // namespace check

@@ -18,9 +18,12 @@ int main(int argc, char** argv) {
   const char* dir = nullptr;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
-    if (arg == "--glossary" && i + 1 < argc) glossaryPath = argv[++i];
-    else if (dir || arg.rfind("--", 0) == 0) return Usage();
-    else dir = argv[i];
+    if (arg == "--glossary" && i + 1 < argc)
+      glossaryPath = argv[++i];
+    else if (dir || arg.rfind("--", 0) == 0)
+      return Usage();
+    else
+      dir = argv[i];
   }
   if (!dir) return Usage();
   check::Report r = check::CheckData(dir);
@@ -36,7 +39,8 @@ int main(int argc, char** argv) {
     std::vector<check::Fault> warnings = check::CheckGlossary(dir, glossary);
     for (const check::Fault& w : warnings) std::cout << w.Text() << "\n";
     std::cout << "velmora-check: " << glossaryPath << ": " << glossary.size() << " terms: "
-              << (warnings.empty() ? std::string("no variants in use") : std::to_string(warnings.size()) + " warnings")
+              << (warnings.empty() ? std::string("no variants in use")
+                                   : std::to_string(warnings.size()) + " warnings")
               << "\n";
     faulty = faulty || !faults.empty();
   }
