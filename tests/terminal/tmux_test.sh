@@ -10,7 +10,8 @@ export LC_ALL=C.UTF-8
 scenario=$1
 here=$(cd "$(dirname "$0")" && pwd)
 data=$here/fixtures/data
-command -v tmux >/dev/null 2>&1 || { echo "tmux is missing"; exit 77; }
+. "$here/../support/skip.sh"
+command -v tmux >/dev/null 2>&1 || skip_for tmux tmux
 [ -x "${VELMORA:-}" ] || { echo "VELMORA does not name the reader"; exit 2; }
 
 work=$(mktemp -d)
@@ -231,6 +232,27 @@ grow)
   [[ "$(row 25)" == "Rivi 24:"*"↓" ]] || fail "row 25: '$(row 25)'"
   tm send-keys -t t Escape
   expect_restored "grown to 25 rows" 0
+  ;;
+kitty)
+  # A terminal that answers for the kitty graphics protocol gets the clock
+  # picture that way, not as braille (tmux itself drops it: the pane stays dark).
+  pane_gate=1 start 80 25
+  tm pipe-pane -t t -o "cat >>'$work/out'"
+  touch "$work/go"
+  for i in $(seq 1 100); do grep -qF $'\e_Gi=31,' "$work/out" 2>/dev/null && break; sleep 0.05; done
+  grep -qF $'\e_Gi=31,' "$work/out" || fail "no kitty graphics query"
+  send $'\e_Gi=31;OK\e\\'
+  wait_for "VELMORA" || fail "no title box"
+  click 40 12
+  for i in $(seq 1 100); do grep -qF $'\e_Ga=T,f=24,o=z,s=640,v=480' "$work/out" && break; sleep 0.05; done
+  grep -qF $'\e_Ga=T,f=24,o=z,s=640,v=480' "$work/out" || fail "the picture did not go out as kitty graphics"
+  screen | grep -qF $'\u28ff' && fail "the picture went out as braille too"
+  grep -qF $'\eP0;1;0q' "$work/out" && fail "the picture went out as sixel too"
+  click 40 12
+  wait_for "Testisivu" || fail "no first page"
+  grep -qF $'\e_Ga=d,d=A' "$work/out" || fail "the picture was not taken away"
+  tm send-keys -t t Escape
+  expect_restored "kitty" 0
   ;;
 colours)
   # 16 colours: no bold on the page's dark text (bold would draw it grey);
