@@ -254,6 +254,22 @@ kitty)
   tm send-keys -t t Escape
   expect_restored "kitty" 0
   ;;
+gnu-screen)
+  # GNU screen with its default altscreen off: after the reader ends its page
+  # must not stay under what comes next, and q ends it (screen holds ESC).
+  command -v screen >/dev/null 2>&1 || skip_for screen "GNU screen"
+  mkdir -m 700 "$work/screens"
+  printf '%s\n' "cd '$data'" "'$VELMORA'" 'echo "AFTER:$?"' 'exec sleep 600' >"$work/inner.sh"
+  tm -f /dev/null new-session -d -x 80 -y 25 -s t \
+    "SCREENDIR='$work/screens' screen -c /dev/null -q -S velmora-$$ sh '$work/inner.sh'"
+  trap 'SCREENDIR=$work/screens screen -S velmora-$$ -X quit >/dev/null 2>&1; cleanup' EXIT
+  to_first_page || exit 1
+  send "q"
+  wait_for "AFTER:" 5 || fail "q did not end the reader in screen"
+  [ "$(screen | sed -n 's/^AFTER:\([0-9]*\).*/\1/p')" = 0 ] || fail "exit status in screen: $(screen | grep AFTER)"
+  screen | grep -qF "Testisivu" && fail "the page stayed on screen after the end"
+  screen | grep -qF "Tiedosto" && fail "the menu bar stayed on screen after the end"
+  ;;
 colours)
   # 16 colours: no bold on the page's dark text (bold would draw it grey);
   # 256: the nearest of the 256 colours, not the 16 the user may have set.
