@@ -134,12 +134,19 @@ class TerminalBackend final : public Backend {
   bool PointerPresent() override { return pointer_; }
 
   // A terminal has no vertical retrace to keep to: a frame goes out at once,
-  // but no sooner than a 60 Hz frame after the one before it.
-  uint64_t NextFrameUs(uint64_t nowUs) override { return std::max(nowUs, lastPresentUs_ + kFrameUs); }
+  // but no sooner than a 60 Hz frame after the one before it, so a drawing
+  // loop runs at display rate. After a mode switch the next frame goes at
+  // once too: the switch cleared the screen and a poll caught the reader
+  // half-way through drawing it again (the first page after the picture).
+  uint64_t NextFrameUs(uint64_t nowUs) override {
+    return afterModeSwitch_ ? nowUs : std::max(nowUs, lastPresentUs_ + kFrameUs);
+  }
+  bool ScansOut() override { return false; }
 
   void Present(const Frame& f) override {
     Activate();
     lastPresentUs_ = MonotonicUs();
+    afterModeSwitch_ = haveFrame_ && f.mode != frame_.mode;
     CopyFrame(f);
     if (outputDead_) return;
     while (tooSmall_ && !closeRequested_) {
@@ -664,6 +671,7 @@ class TerminalBackend final : public Backend {
   std::unique_ptr<SdlSpeaker> sound_;
   bool soundTried_ = false;
   uint64_t lastPresentUs_ = 0;
+  bool afterModeSwitch_ = false;
 };
 
 }  // namespace
