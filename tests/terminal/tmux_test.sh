@@ -233,6 +233,43 @@ grow)
   tm send-keys -t t Escape
   expect_restored "grown to 25 rows" 0
   ;;
+kitty)
+  # A terminal that answers for the kitty graphics protocol gets the clock
+  # picture that way, not as braille (tmux itself drops it: the pane stays dark).
+  pane_gate=1 start 80 25
+  tm pipe-pane -t t -o "cat >>'$work/out'"
+  touch "$work/go"
+  for i in $(seq 1 100); do grep -qF $'\e_Gi=31,' "$work/out" 2>/dev/null && break; sleep 0.05; done
+  grep -qF $'\e_Gi=31,' "$work/out" || fail "no kitty graphics query"
+  send $'\e_Gi=31;OK\e\\'
+  wait_for "VELMORA" || fail "no title box"
+  click 40 12
+  for i in $(seq 1 100); do grep -qF $'\e_Ga=T,f=24,o=z,s=640,v=480' "$work/out" && break; sleep 0.05; done
+  grep -qF $'\e_Ga=T,f=24,o=z,s=640,v=480' "$work/out" || fail "the picture did not go out as kitty graphics"
+  screen | grep -qF $'\u28ff' && fail "the picture went out as braille too"
+  grep -qF $'\eP0;1;0q' "$work/out" && fail "the picture went out as sixel too"
+  click 40 12
+  wait_for "Testisivu" || fail "no first page"
+  grep -qF $'\e_Ga=d,d=A' "$work/out" || fail "the picture was not taken away"
+  tm send-keys -t t Escape
+  expect_restored "kitty" 0
+  ;;
+gnu-screen)
+  # GNU screen with its default altscreen off: after the reader ends its page
+  # must not stay under what comes next, and q ends it (screen holds ESC).
+  command -v screen >/dev/null 2>&1 || skip_for screen "GNU screen"
+  mkdir -m 700 "$work/screens"
+  printf '%s\n' "cd '$data'" "'$VELMORA'" 'echo "AFTER:$?"' 'exec sleep 600' >"$work/inner.sh"
+  tm -f /dev/null new-session -d -x 80 -y 25 -s t \
+    "SCREENDIR='$work/screens' screen -c /dev/null -q -S velmora-$$ sh '$work/inner.sh'"
+  trap 'SCREENDIR=$work/screens screen -S velmora-$$ -X quit >/dev/null 2>&1; cleanup' EXIT
+  to_first_page || exit 1
+  send "q"
+  wait_for "AFTER:" 5 || fail "q did not end the reader in screen"
+  [ "$(screen | sed -n 's/^AFTER:\([0-9]*\).*/\1/p')" = 0 ] || fail "exit status in screen: $(screen | grep AFTER)"
+  screen | grep -qF "Testisivu" && fail "the page stayed on screen after the end"
+  screen | grep -qF "Tiedosto" && fail "the menu bar stayed on screen after the end"
+  ;;
 colours)
   # 16 colours: no bold on the page's dark text (bold would draw it grey);
   # 256: the nearest of the 256 colours, not the 16 the user may have set.

@@ -29,11 +29,16 @@ namespace term {
 
 namespace {
 
-constexpr const char* kNotice[] = {"Suurenna p\u00e4\u00e4te v\u00e4hint\u00e4\u00e4n 80 x 24 merkin kokoiseksi.",
-                                   "Make the terminal at least 80 x 24 characters."};
+constexpr const char* kNotice[] = {
+    "Suurenna p\u00e4\u00e4te v\u00e4hint\u00e4\u00e4n 80 x 24 merkin kokoiseksi.",
+    "Make the terminal at least 80 x 24 characters."};
 // Asks the terminal to grow to 25 rows (xterm and others honour it).
 constexpr char kGrowTo25[] = "\x1b[8;25;80t";
 constexpr uint16_t kEscKey = 0x011B, kCtrlC = 0x2E03;
+// Whether the terminal has the kitty graphics protocol (kitty, WezTerm,
+// Konsole): a one-pixel image it only checks and answers for.
+constexpr char kKittyQuery[] = "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\";
+constexpr char kKittyDeleteAll[] = "\x1b_Ga=d,d=A,q=2\x1b\\";
 constexpr uint64_t kQueryTimeoutUs = 400000;
 constexpr uint64_t kDrainTimeoutUs = 200000;
 constexpr uint64_t kFrameUs = 1000000 / 60;
@@ -129,12 +134,19 @@ class TerminalBackend final : public Backend {
   bool PointerPresent() override { return pointer_; }
 
   // A terminal has no vertical retrace to keep to: a frame goes out at once,
-  // but no sooner than a 60 Hz frame after the one before it.
-  uint64_t NextFrameUs(uint64_t nowUs) override { return std::max(nowUs, lastPresentUs_ + kFrameUs); }
+  // but no sooner than a 60 Hz frame after the one before it, so a drawing
+  // loop runs at display rate. After a mode switch the next frame goes at
+  // once too: the switch cleared the screen and a poll caught the reader
+  // half-way through drawing it again (the first page after the picture).
+  uint64_t NextFrameUs(uint64_t nowUs) override {
+    return afterModeSwitch_ ? nowUs : std::max(nowUs, lastPresentUs_ + kFrameUs);
+  }
+  bool ScansOut() override { return false; }
 
   void Present(const Frame& f) override {
     Activate();
     lastPresentUs_ = MonotonicUs();
+    afterModeSwitch_ = haveFrame_ && f.mode != frame_.mode;
     CopyFrame(f);
     if (outputDead_) return;
     while (tooSmall_ && !closeRequested_) {
@@ -201,6 +213,7 @@ class TerminalBackend final : public Backend {
     std::string r;
     if (sync_) r += "\x1b[?2026l";
     if (clearAtEnd_) r += "\x1b[m\x1b[H\x1b[2J";
+    if (kitty_) r += kKittyDeleteAll;
     r += kMouseOff;
     r += "\x1b[m\x1b[r\x1b[?25h\x1b[?1049l";
     return r;
@@ -223,6 +236,7 @@ class TerminalBackend final : public Backend {
       q += "\x1b[?2026$p";
       if (!enc_.options.truecolor) q += "\x1b[48;2;1;2;3m\x1bP$qm\x1b\\\x1b[m";
       q += "\x1b[>q\x1b[16t";
+      q += kKittyQuery;
     }
     q += "\x1b[c";
     Write(q);
@@ -352,7 +366,7 @@ class TerminalBackend final : public Backend {
         grid_.At(left + int(k), top + int(l)) = Normalised(Cell{u[k], kDefaultColour, kDefaultColour, 0});
     }
     std::string body;
-    if (sixelShown_) enc_.Invalidate(), sixelShown_ = false;
+    LeavePicture(body);
     enc_.Encode(grid_, body);
     enc_.PlaceCursor(false, 0, 0, body);
     Send(body);
@@ -368,7 +382,7 @@ class TerminalBackend final : public Backend {
   }
 
   void RenderText(std::string& body) {
-    if (sixelShown_) enc_.Invalidate(), sixelShown_ = false;
+    LeavePicture(body);
     // With 16 colours, terminals draw bold text in the bright colour.
     limits_.boldBrightens = !enc_.options.truecolor && !enc_.options.colours256;
     bool cursorOn = (frame_.cursorShape >> 8) <= 15;
@@ -386,7 +400,8 @@ class TerminalBackend final : public Backend {
     }
     enc_.Encode(grid_, body);
     int cursorY = offY_ + frame_.cursorRow - 1;
-    enc_.PlaceCursor(cursorOn && cursorY >= 0 && cursorY < rows_, offX_ + frame_.cursorColumn - 1, cursorY, body);
+    enc_.PlaceCursor(cursorOn && cursorY >= 0 && cursorY < rows_, offX_ + frame_.cursorColumn - 1, cursorY,
+                     body);
   }
 
   // A cell's height over its width, as far as the terminal tells.
@@ -396,8 +411,16 @@ class TerminalBackend final : public Backend {
     return 2.0;
   }
 
+  // Back from a picture that the terminal's own graphics drew.
+  void LeavePicture(std::string& body) {
+    if (!sixelShown_) return;
+    if (kitty_) body += kKittyDeleteAll;
+    enc_.Invalidate();
+    sixelShown_ = false;
+  }
+
   void RenderPicture(std::string& body) {
-    if (!sixel_) {
+    if (!sixel_ && !kitty_) {
       grid_.Reset(cols_, rows_, Blank(0));
       PictureInCells(graphics_.data(), grid_, virtualConsole_ ? CellArt::HalfBlocks : CellArt::Braille,
                      CellAspect());
@@ -415,7 +438,12 @@ class TerminalBackend final : public Backend {
     int cellsW = (w + cw - 1) / cw, cellsH = (h + ch - 1) / ch;
     int col0 = std::max(0, (cols_ - cellsW) / 2), row0 = std::max(0, (rows_ - 1 - cellsH) / 2);
     body += "\x1b[0;40m\x1b[2J\x1b[" + std::to_string(row0 + 1) + ";" + std::to_string(col0 + 1) + "H";
-    body += SixelPicture(graphics_.data(), w, h);
+    if (kitty_) {
+      body += kKittyDeleteAll;
+      body += KittyPicture(graphics_.data(), cellsW, cellsH);
+    } else {
+      body += SixelPicture(graphics_.data(), w, h);
+    }
     // Home, so that a terminal that shrinks and a shell after us keep their lines.
     body += "\x1b[H";
     enc_.Invalidate();
@@ -487,6 +515,10 @@ class TerminalBackend final : public Backend {
         answered_ = true;
         for (size_t i = 1; i < e.params.size(); ++i)
           if (e.params[i] == 4) sixel_ = true;
+        return false;
+      case TermEvent::Graphics:
+        // The kitty graphics protocol's answer to the query (id 31).
+        if (e.text.rfind("Gi=31;", 0) == 0 && e.text.find(";OK") != std::string::npos) kitty_ = true;
         return false;
       case TermEvent::ModeReport:
         if (e.params.size() >= 2 && e.params[0] == 2026 && (e.params[1] == 1 || e.params[1] == 2))
@@ -611,7 +643,7 @@ class TerminalBackend final : public Backend {
   bool active_ = false, outputDead_ = false, inputGone_ = false;
   int pipe_ = -1;
   // What the terminal told about itself.
-  bool answered_ = false, sync_ = false, sixel_ = false;
+  bool answered_ = false, sync_ = false, sixel_ = false, kitty_ = false;
   int cellW_ = 0, cellH_ = 0, pixW_ = 0, pixH_ = 0;
   // Its size and where the 80 x 25 screen sits in it.
   int cols_ = 0, rows_ = 0, offX_ = 0, offY_ = 0;
@@ -639,6 +671,7 @@ class TerminalBackend final : public Backend {
   std::unique_ptr<SdlSpeaker> sound_;
   bool soundTried_ = false;
   uint64_t lastPresentUs_ = 0;
+  bool afterModeSwitch_ = false;
 };
 
 }  // namespace
