@@ -92,10 +92,16 @@ for p in "$deb" "$tools_deb"; do
 done
 ls "$build"/velmora-dbgsym_*.ddeb "$build"/velmora-tools-dbgsym_*.ddeb >/dev/null 2>&1 ||
   e2e_fail "no debug symbol packages"
-command -v lintian >/dev/null || e2e_fail "lintian is missing (make deps installs it)"
-lintian --fail-on error,warning "$deb" "$tools_deb" >"$work/lintian" 2>&1 ||
-  e2e_fail "lintian: $(grep -v 'root privileges' "$work/lintian")"
-grep -q "^[EW]:" "$work/lintian" && e2e_fail "lintian: $(cat "$work/lintian")"
+# Debian's checker, where it is installed (make deps installs it; CI must have it).
+if command -v lintian >/dev/null; then
+  lintian --fail-on error,warning "$deb" "$tools_deb" >"$work/lintian" 2>&1 ||
+    e2e_fail "lintian: $(grep -v 'root privileges' "$work/lintian")"
+  grep -q "^[EW]:" "$work/lintian" && e2e_fail "lintian: $(cat "$work/lintian")"
+elif [ "${CI:-}" = true ]; then
+  e2e_fail "lintian is missing: install lintian (make deps); CI skips nothing"
+else
+  echo "lintian is missing: the packages are not checked (apt-get install lintian)"
+fi
 
 # A real start of the installed launcher from elsewhere, in the window.
 e2e_start_xvfb
