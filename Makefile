@@ -16,8 +16,11 @@ CHECKS := cmake:cmake g++:g++ pkg-config:pkg-config /usr/include/SDL2/SDL.h:libs
           /usr/include/zlib.h:zlib1g-dev /usr/include/librsvg-2.0/librsvg/rsvg.h:librsvg2-dev \
           /usr/include/cairo/cairo.h:libcairo2-dev Xvfb:xvfb xdotool:xdotool tmux:tmux convert:imagemagick \
           xauth:xauth desktop-file-validate:desktop-file-utils man:man-db dpkg-shlibdeps:dpkg-dev file:file openbox:openbox
+# The web site (Emscripten, and the acorn its optimizer needs) and its browser tests.
+PACKAGES += emscripten node-acorn chromium python3
+CHECKS += em++:emscripten /usr/share/nodejs/acorn/package.json:node-acorn chromium:chromium python3:python3
 
-.PHONY: all deps build run test data install uninstall package screenshots clean
+.PHONY: all deps build run test data install uninstall package screenshots clean web web-deps serve
 
 all: build
 
@@ -37,9 +40,23 @@ deps:
 	  fi; \
 	fi
 
-build: deps
+build: deps web-deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
 	cmake --build $(BUILD) -j $(JOBS)
+
+# puppeteer-core and axe-core for the browser tests, as the committed lock file has them.
+web-deps:
+	@[ -f tests/web/node_modules/.package-lock.json ] && [ tests/web/node_modules/.package-lock.json -nt tests/web/package-lock.json ] || \
+	  npm ci --prefix tests/web --no-audit --no-fund
+
+# The static site in build-web/site/ (the native build makes it too).
+web: build
+
+# Serves the site on this machine only.
+SERVE_PORT ?= 8018
+serve: web
+	@echo "Velmora: http://127.0.0.1:$(SERVE_PORT)/"
+	cd build-web/site && python3 -m http.server $(SERVE_PORT) --bind 127.0.0.1
 
 run: build
 	cd data && ../$(BUILD)/velmora

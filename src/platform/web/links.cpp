@@ -1,0 +1,3 @@
+#include "platform/web/links.h"
+
+std::vector<ScreenLink> VisibleLinks(const Frame&) { return {}; }
