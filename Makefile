@@ -1,4 +1,4 @@
-# make run  - set up, build and start the reader on the bundled data
+# make run  - set up, build the reader (no test, no tool) and start it on the bundled data
 # make test - set up, build and run every test
 # make data - rebuild data/ from content/
 
@@ -9,18 +9,20 @@ PREFIX ?= /usr/local
 # Debian packages the build and the tests need.
 PACKAGES := cmake g++ make pkg-config libsdl2-dev console-data libgtest-dev zlib1g-dev \
             librsvg2-dev libcairo2-dev xvfb xdotool tmux imagemagick xauth \
-            desktop-file-utils man-db dpkg-dev file openbox
+            desktop-file-utils man-db dpkg-dev file openbox lintian
 # A command each package provides, to tell whether it is there.
 CHECKS := cmake:cmake g++:g++ pkg-config:pkg-config /usr/include/SDL2/SDL.h:libsdl2-dev \
           /usr/share/consolefonts/default8x16.psf.gz:console-data /usr/include/gtest/gtest.h:libgtest-dev \
           /usr/include/zlib.h:zlib1g-dev /usr/include/librsvg-2.0/librsvg/rsvg.h:librsvg2-dev \
           /usr/include/cairo/cairo.h:libcairo2-dev Xvfb:xvfb xdotool:xdotool tmux:tmux convert:imagemagick \
-          xauth:xauth desktop-file-validate:desktop-file-utils man:man-db dpkg-shlibdeps:dpkg-dev file:file openbox:openbox
+          xauth:xauth desktop-file-validate:desktop-file-utils man:man-db dpkg-shlibdeps:dpkg-dev file:file openbox:openbox \
+          lintian:lintian
 # The web site (Emscripten, and the acorn its optimizer needs) and its browser tests.
 PACKAGES += emscripten node-acorn chromium python3
 CHECKS += em++:emscripten /usr/share/nodejs/acorn/package.json:node-acorn chromium:chromium python3:python3
 
-.PHONY: all deps build run test data install uninstall package screenshots clean web web-deps serve
+.PHONY: all deps configure build run test data install uninstall package screenshots clean
+.PHONY: web web-deps serve
 
 all: build
 
@@ -40,8 +42,13 @@ deps:
 	  fi; \
 	fi
 
-build: deps web-deps
+# What `make run` builds: the reader and the libraries it links.
+RUN_TARGETS := velmora
+
+configure: deps web-deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
 # puppeteer-core and axe-core for the browser tests, as the committed lock file has them.
@@ -58,7 +65,8 @@ serve: web
 	@echo "Velmora: http://127.0.0.1:$(SERVE_PORT)/"
 	cd build-web/site && python3 -m http.server $(SERVE_PORT) --bind 127.0.0.1
 
-run: build
+run: configure
+	cmake --build $(BUILD) -j $(JOBS) --target $(RUN_TARGETS)
 	cd data && ../$(BUILD)/velmora
 
 # Every test, then the whole suite again under AddressSanitizer and

@@ -8,8 +8,8 @@ file(GLOB_RECURSE VELMORA_WEB_SOURCES CONFIGURE_DEPENDS
   src/shell/*.cpp src/display/*.cpp src/mouse/*.cpp src/pages/*.cpp src/reader/*.cpp src/media/*.cpp
   src/platform/*.cpp)
 # The other back ends, the desktop entry and the PNG writer (zlib) stay out.
-list(FILTER VELMORA_WEB_SOURCES EXCLUDE REGEX "/src/platform/(window|terminal|memory|headless)/")
-list(FILTER VELMORA_WEB_SOURCES EXCLUDE REGEX "/src/platform/(headless_backend|png)\\.cpp$")
+list(FILTER VELMORA_WEB_SOURCES EXCLUDE REGEX "/src/platform/(window|terminal|memory|headless|sdl)/")
+list(FILTER VELMORA_WEB_SOURCES EXCLUDE REGEX "/src/platform/(png|audio/sdl_speaker)\\.cpp$")
 list(FILTER VELMORA_WEB_SOURCES EXCLUDE REGEX "/src/shell/main\\.cpp$")
 
 set(site ${CMAKE_BINARY_DIR}/site)

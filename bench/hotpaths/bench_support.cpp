@@ -17,7 +17,7 @@
 #include "platform/files.h"
 #include "reader/browse_menu.h"
 #include "reader/main_loop.h"
-#include "reader/map_table.h"
+#include "pages/map_table.h"
 #include "shell/setup.h"
 #include "shell/shell.h"
 

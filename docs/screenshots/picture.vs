@@ -5,4 +5,6 @@ click 80 20
 click 80 20
 click 80 20
 click 17 18
+# The text screen under the picture still has the link that opened it.
+expect 18 3 Kuvat:       kello
 png ../docs/picture.png

@@ -4,8 +4,7 @@
 #include "platform/files.h"
 #include "platform/machine.h"
 
-GlyphEntry StyleTables[6][256];
-int16_t CurrentStyle = 1;
+StyleState Styles;
 
 void LoadScreenFont() {
   SetVideoMode(0x03);

@@ -5,6 +5,7 @@
 #include "display/screen.h"
 #include "mouse/mouse.h"
 #include "platform/files.h"
+#include "platform/services.h"
 
 namespace {
 
@@ -40,10 +41,8 @@ void ClickWait() {
   ToneOn(131);
   WaitMs(500);
   ToneOff();
-  while (!LeftButtonDown()) {
-  }
-  while (LeftButtonDown()) {
-  }
+  WaitLeftPressed();
+  WaitLeftReleased();
   MoveCursor(77, 1);
   PutText("  ");
   MoveCursor(col, row);

@@ -14,11 +14,6 @@ void ShowPicture(std::string_view name) {
   }
   // Usually entered with the opening press still held: wait for its release,
   // then for one whole new click.
-  while (LeftButtonDown()) {
-  }
-  while (!LeftButtonDown()) {
-  }
-  while (LeftButtonDown()) {
-  }
+  WaitForClick();
   SetVideoMode(0x03);
 }

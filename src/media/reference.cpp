@@ -16,15 +16,6 @@ int Field(const std::string& line, size_t first, size_t length) {
   return ReadNumericField(std::string_view(line).substr(first, length));
 }
 
-void WaitForClick() {
-  while (LeftButtonDown()) {
-  }
-  while (!LeftButtonDown()) {
-  }
-  while (LeftButtonDown()) {
-  }
-}
-
 }  // namespace
 
 void ShowReference(std::string_view target) {
@@ -46,8 +37,7 @@ void ShowReference(std::string_view target) {
     file.Close();
     PopScreen();
     ShowMouse();
-    while (LeftButtonDown()) {
-    }
+    WaitLeftReleased();
     return;
   }
   // Sizes outside these keep the box and its shadow on the screen.

@@ -3,11 +3,11 @@
 #include "display/screen.h"
 #include "mouse/mouse.h"
 #include "platform/files.h"
+#include "platform/services.h"
 
 void PlayTones(std::string_view target) {
   target = target.substr(0, 8);
-  while (LeftButtonDown()) {
-  }
+  WaitLeftReleased();
   uint16_t noteMs = target == "3imagine" ? 120 : 200;
   {
     DosFile file = OpenDataFile(target);
@@ -21,6 +21,5 @@ void PlayTones(std::string_view target) {
     }
   }
   ToneOff();
-  while (LeftButtonDown()) {
-  }
+  WaitLeftReleased();
 }

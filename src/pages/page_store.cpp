@@ -4,12 +4,10 @@
 
 #include "mouse/mouse.h"
 #include "pages/fields.h"
+#include "pages/map_table.h"
 #include "platform/files.h"
-#include "reader/map_table.h"
 
-PageLink LinkTable[kMaxLinks + 1];
-PageStoreBlocks PageStore;
-PageViewState ViewState;
+PageState Pages;
 
 namespace {
 
@@ -37,11 +35,7 @@ void FreePageStore() {
   PageStore.blocks[1].reset();
 }
 
-void ResetPageState() {
-  FreePageStore();
-  for (PageLink& link : LinkTable) link = PageLink{};
-  ViewState = PageViewState{};
-}
+void ResetPageState() { Pages = PageState{}; }
 
 PageLink ParseLinkLine(std::string_view line) {
   PageLink link;

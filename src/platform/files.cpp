@@ -14,7 +14,7 @@
 #include "platform/cp437.h"
 #include "platform/failure.h"
 
-std::string DataDirectory = ".";
+DataFilesState DataFiles;
 
 namespace {
 

@@ -9,7 +9,11 @@
 #include <string_view>
 
 // The directory that every data file is looked up in ("." unless set).
-extern std::string DataDirectory;
+struct DataFilesState {
+  std::string DataDirectory = ".";
+};
+extern DataFilesState DataFiles;
+inline std::string& DataDirectory = DataFiles.DataDirectory;
 
 class DosFile {
  public:

@@ -3,7 +3,12 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/clock.h"
+
 Machine PC;
+
+uint64_t Backend::NowUs() { return MonotonicUs(); }
+uint32_t Backend::TimeOfDay() { return TimeOfDayHundredths(); }
 
 uint64_t Backend::NextFrameUs(uint64_t nowUs) {
   constexpr uint64_t kPeriod = 1000000 / 60;

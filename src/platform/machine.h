@@ -48,9 +48,10 @@ class Backend {
   virtual ~Backend() = default;
   virtual bool DisplayPresent() = 0;  // answers the VGA probe
   virtual bool PointerPresent() = 0;  // answers the mouse driver reset
-  virtual uint64_t NowUs() = 0;       // monotonic microseconds
-  // Hundredths of a second since midnight, for seeding.
-  virtual uint32_t TimeOfDay() = 0;
+  // Monotonic microseconds; the real clock unless the back end keeps its own time.
+  virtual uint64_t NowUs();
+  // Hundredths of a second since midnight, for seeding; the real clock's unless overridden.
+  virtual uint32_t TimeOfDay();
   virtual void Present(const Frame& frame) = 0;
   // Sleeps until the deadline (kNoDeadline: no time limit) while collecting input.
   // With wakeOnInput it returns as soon as an input event has been posted.

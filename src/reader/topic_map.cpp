@@ -8,7 +8,7 @@
 #include "pages/history.h"
 #include "pages/page_store.h"
 #include "reader/main_loop.h"
-#include "reader/map_table.h"
+#include "pages/map_table.h"
 #include "reader/menu_bar.h"
 
 namespace {

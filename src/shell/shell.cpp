@@ -4,19 +4,21 @@
 #include <new>
 #include <string_view>
 
+#include "display/font.h"
 #include "display/screen.h"
 #include "mouse/mouse.h"
 #include "pages/history.h"
+#include "pages/map_table.h"
 #include "pages/page_store.h"
 #include "platform/cp437.h"
 #include "platform/failure.h"
+#include "platform/files.h"
 #include "platform/machine.h"
+#include "platform/services.h"
 #include "reader/main_loop.h"
-#include "reader/map_table.h"
 #include "shell/setup.h"
 
-SavedConsoleState SavedConsole;
-bool ErrorExitInstalled = false;
+ShellState Shell;
 
 namespace {
 
@@ -40,11 +42,6 @@ void HardwareMessage(std::string_view what) {
 
 void DiscardKeys() {
   while (KeyWaiting()) NextKey();
-}
-
-void WaitLeftReleased() {
-  while (LeftButtonDown()) {
-  }
 }
 
 int Run() {
@@ -83,19 +80,19 @@ int Failed(int code) {
 
 }  // namespace
 
-void ResetShellState() {
-  SavedConsole = SavedConsoleState{};
-  ErrorExitInstalled = false;
-}
+void ResetShellState() { Shell = ShellState{}; }
 
 void ResetProgramState() {
-  ResetDisplayState();
-  ResetShellState();
-  ResetPageState();
-  ResetHistory();
-  ResetMapTable();
-  ResetReaderState();
-  SavedMouseColumn = SavedMouseRow = 1;
+  Console = ConsoleState{};
+  Keyboard = KeyboardState{};
+  Styles = StyleState{};
+  SavedMouse = SavedMouseCell{};
+  DataFiles = DataFilesState{};
+  Pages = PageState{};
+  History = HistoryState{};
+  MapTable = MapTableState{};
+  Reader = ReaderState{};
+  Shell = ShellState{};
 }
 
 void InstallErrorExit() { ErrorExitInstalled = true; }

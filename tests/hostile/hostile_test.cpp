@@ -132,7 +132,7 @@ void NoTones(const Seen& s) {
 void PictureIsTheFile(const Seen& s) {
   ASSERT_EQ(PC.video.mode, 0x11);
   std::string bytes = ReadBytes(s.fixture).substr(0, kGraphicsBytes);
-  ASSERT_EQ(bytes.size(), size_t(kGraphicsBytes));
+  ASSERT_EQ(bytes.size(), 38400u);
   EXPECT_TRUE(std::memcmp(PC.Graphics(), bytes.data(), kGraphicsBytes) == 0);
 }
 void FontIsTheFile(const Seen& s) {

@@ -26,7 +26,7 @@
 #include "platform/machine.h"
 #include "platform/memory/memory_backend.h"
 #include "reader/main_loop.h"
-#include "reader/map_table.h"
+#include "pages/map_table.h"
 #include "shell/shell.h"
 
 namespace hostile {

@@ -10,7 +10,7 @@
 #include "pages/history.h"
 #include "pages/page_store.h"
 #include "reader/main_loop.h"
-#include "reader/map_table.h"
+#include "pages/map_table.h"
 #include "support/data_dir.h"
 #include "support/machine_fixture.h"
 
@@ -18,6 +18,7 @@ class ReaderTest : public MachineTest {
  protected:
   void SetUp() override {
     MachineTest::SetUp();
+    dir.Use();
     AllocatePageStore();
     InitStyleTables();
     MouseReset();

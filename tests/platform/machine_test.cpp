@@ -70,8 +70,9 @@ TEST_F(PacingTest, BlinkingScreenWakesAtBlinkPhases) {
         }
       },
       MachineStalled);
-  EXPECT_EQ(h.wakes[0], Machine::kBlinkPhaseUs);
-  EXPECT_EQ(h.wakes[1], 2 * Machine::kBlinkPhaseUs);
+  // A blink phase is 16 frames of the 70 Hz display: 228571 us.
+  EXPECT_EQ(h.wakes[0], 228571u);
+  EXPECT_EQ(h.wakes[1], 2 * 228571u);
   mem.handler = nullptr;
 }
 
@@ -84,7 +85,7 @@ TEST_F(PacingTest, EveryButtonStateIsSeen) {
   EXPECT_EQ(MouseColumn(), 11);
   EXPECT_EQ(MouseRow(), 6);
   EXPECT_TRUE(LeftButtonDown());  // still within the hold time
-  mem.nowUs += Machine::kMinButtonHoldUs;
+  mem.nowUs += 30000;  // every button state lasts 30 ms
   EXPECT_FALSE(LeftButtonDown());
 }
 

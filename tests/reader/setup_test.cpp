@@ -31,7 +31,7 @@ TEST_F(SetUpTest, TitleOverTheDosScreenThenThePictureUntilANewClick) {
     EXPECT_EQ(GetCell(30, 12).attr, 0x2F);
     EXPECT_EQ(GetCell(62, 12).attr, 0x07);  // no shadow that far
     EXPECT_EQ(GetCell(1, 24).glyph, 'C');
-    EXPECT_EQ(PC.CursorShape(), kHiddenCursor);
+    EXPECT_EQ(PC.CursorShape(), 6000);
     PC.keyBuffer.push_back(27);  // typed at the title: left for the main loop
     Press();
   });
@@ -82,7 +82,7 @@ TEST_F(SetUpTest, TheReadersScreenAndState) {
   EXPECT_EQ(SavedConsole.attr, 0x2F);
   EXPECT_TRUE(ErrorExitInstalled);
   EXPECT_TRUE(PC.video.fontLoaded);
-  EXPECT_EQ(PC.CursorShape(), kHiddenCursor);
+  EXPECT_EQ(PC.CursorShape(), 6000);
   EXPECT_TRUE(PC.PointerVisible());
   EXPECT_EQ(PC.mouse.x, 39 * 8);
   EXPECT_EQ(PC.mouse.y, 11 * 8);

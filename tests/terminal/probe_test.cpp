@@ -23,7 +23,9 @@ class TerminfoDir : public ::testing::Test {
     src << "vt-cup|addressable,\n\tam, cols#80, lines#25, clear=\\E[H\\E[2J, cup=\\E[%i%p1%d;%p2%dH,\n"
         << "vt-nocup|glass tty,\n\tam, cols#80, bel=^G, cr=\\r,\n"
         << "vt-hc|hardcopy,\n\thc, cols#132, cup=\\E[%i%p1%d;%p2%dH,\n"
-        << "vt-wide|many colours,\n\tcolors#0x1000000, pairs#0x10000, cup=\\E[%i%p1%d;%p2%dH,\n";
+        << "vt-wide|many colours,\n\tcolors#0x1000000, pairs#0x10000, cup=\\E[%i%p1%d;%p2%dH,\n"
+        << "vt-it|italics and 256 colours,\n\tcolors#256, pairs#256, cup=\\E[%i%p1%d;%p2%dH, sitm=\\E[3m, ritm=\\E[23m,\n"
+        << "vt-16|16 colours and no italics,\n\tcolors#16, pairs#256, cup=\\E[%i%p1%d;%p2%dH, smul=\\E[4m,\n";
     src.close();
     ASSERT_EQ(std::system(("tic -o " + dir_ + " " + dir_ + "/src 2>/dev/null").c_str()), 0);
     const char* old = std::getenv("TERMINFO");
@@ -62,6 +64,29 @@ TEST_F(TerminfoDir, ReadsCursorAddressingAndHardcopy) {
   EXPECT_FALSE(term::CanShowScreen("vt-hc", hc));
   // An entry we cannot find is a modern terminal we do not know of.
   EXPECT_TRUE(term::CanShowScreen("vt-none", term::LookUpTerminfo("vt-none")));
+}
+
+// Colours and italics as the entry (or, for 256 colours, the name) says.
+TEST_F(TerminfoDir, ReadsColoursAndItalics) {
+  struct Case {
+    const char* term;
+    int colours;
+    bool has256, italics;
+  };
+  const Case kCases[] = {
+      {"vt-it", 256, true, true},   {"vt-16", 16, false, false}, {"vt-wide", 16777216, true, false},
+      {"vt-cup", -1, false, false}, {"vt-none", -1, false, true},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.term);
+    term::TerminfoEntry e = term::LookUpTerminfo(c.term);
+    EXPECT_EQ(e.colours, c.colours);
+    EXPECT_EQ(term::Has256Colours(c.term, e), c.has256);
+    EXPECT_EQ(term::HasItalics(e), c.italics);
+  }
+  EXPECT_TRUE(term::Has256Colours("rxvt-unicode-256color", term::LookUpTerminfo("vt-none")));
+  EXPECT_TRUE(term::Has256Colours("vt-16-256color", term::LookUpTerminfo("vt-16")));
+  EXPECT_FALSE(term::Has256Colours(nullptr, term::TerminfoEntry{}));
 }
 
 TEST(Probe, NoTermOrADumbOneCannotShowTheScreen) {

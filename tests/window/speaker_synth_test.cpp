@@ -13,6 +13,7 @@
 namespace {
 
 constexpr double kRate = 48000;
+constexpr double kTimerHz = 1193181;  // the PC's timer clock
 constexpr double kPi = 3.14159265358979323846;
 
 std::vector<float> Render(SpeakerSynth& s, double seconds, int block = 256) {
@@ -69,7 +70,7 @@ TEST(SpeakerSynthTest, PitchIsTheTimerRateOverTheDivisor) {
     auto t = Crossings(x, size_t(0.2 * kRate));
     ASSERT_GT(t.size(), 20u) << divisor;
     double hz = (double(t.size()) - 1) / 2 / ((t.back() - t.front()) / kRate);
-    double want = double(kPitHz) / divisor;
+    double want = double(kTimerHz) / divisor;
     EXPECT_NEAR(hz, want, want * 2e-4) << "divisor " << divisor;
     // A square wave: the two halves are equally long.
     double even = 0, odd = 0;
@@ -104,7 +105,7 @@ TEST(SpeakerSynthTest, PitchChangesWithoutClicks) {
       s.Render(x.data(), int(change));
       s.SetDivisor(c.to);
       s.Render(x.data() + change, int(x.size() - change));
-      double halfFrom = kRate * c.from / kPitHz / 2, halfTo = kRate * c.to / kPitHz / 2;
+      double halfFrom = kRate * c.from / kTimerHz / 2, halfTo = kRate * c.to / kTimerHz / 2;
       auto t = Crossings(x, size_t(0.05 * kRate));
       for (size_t i = 1; i < t.size(); ++i)
         ASSERT_GT(t[i] - t[i - 1], std::min(halfFrom, halfTo) - 0.5)
@@ -192,7 +193,7 @@ TEST(SpeakerSynthTest, HighNotesDoNotAlias) {
       a[i] = x[i] * w;
     }
     Fft(a);
-    double f0 = double(kPitHz) / divisor, binHz = kRate / kN;
+    double f0 = double(kTimerHz) / divisor, binHz = kRate / kN;
     double fundamental = 0, worst = 0, worstHz = 0;
     for (size_t k = 1; k < kN / 2; ++k) {
       double hz = double(k) * binHz, m = std::abs(a[k]);

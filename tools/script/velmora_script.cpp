@@ -1,11 +1,13 @@
-// velmora-script SCRIPT: runs the reader on the memory machine, with the current
-// directory as its data directory, driven by a script of mouse and key events,
-// and prints what the screen shows. Exit 0 when every expect held, 1 when one
-// failed, 2 when the script cannot be read.
+// velmora-script [--png-dir DIR] SCRIPT: runs the reader on the memory machine,
+// with the current directory as its data directory, driven by a script of mouse
+// and key events, and prints what the screen shows. With --png-dir every png
+// goes into DIR under its file name instead of where the script says. Exit 0
+// when every expect held, 1 when one failed, 2 when the script cannot be read.
 
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -20,6 +22,8 @@
 namespace {
 
 struct ScriptEnd {};
+
+std::string PngDirectory;  // --png-dir, "" when not given
 
 struct Command {
   int line = 0;
@@ -202,7 +206,10 @@ class Runner : public IdleHandler {
     } else if (c.verb == "png") {
       Image img;
       RenderFrame(PC.CurrentFrame(), img);
-      if (!WritePng(c.args[0], img)) std::cerr << "velmora-script: cannot write " << c.args[0] << "\n";
+      std::string path = PngDirectory.empty()
+                             ? c.args[0]
+                             : (std::filesystem::path(PngDirectory) / std::filesystem::path(c.args[0]).filename()).string();
+      if (!WritePng(path, img)) std::cerr << "velmora-script: cannot write " << path << "\n";
     } else if (c.verb == "tones") {
       for (auto& t : machine_.tones) std::cout << t.us / 1000 << " " << t.hz << "\n";
     } else if (c.verb == "expect") {
@@ -256,8 +263,13 @@ class Runner : public IdleHandler {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 4 && std::string(argv[1]) == "--png-dir") {
+    PngDirectory = argv[2];
+    argv += 2;
+    argc -= 2;
+  }
   if (argc != 2) {
-    std::cerr << "usage: velmora-script SCRIPT\n";
+    std::cerr << "usage: velmora-script [--png-dir DIR] SCRIPT\n";
     return 2;
   }
   std::ifstream in(argv[1]);

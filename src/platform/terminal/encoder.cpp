@@ -37,10 +37,13 @@ void AddParam(std::string& params, const std::string& p) {
   params += p;
 }
 
-std::string ColourParam(bool fg, uint8_t idx, bool truecolor) {
+// The colours 16-231 are a 6x6x6 cube of these levels, 232-255 greys.
+constexpr int kCubeLevel[6] = {0, 95, 135, 175, 215, 255};
+
+std::string ColourParam(bool fg, uint8_t idx, const EncoderOptions& o) {
   std::string p;
   if (idx == kDefaultColour) return fg ? "39" : "49";
-  if (truecolor) {
+  if (o.truecolor) {
     uint32_t rgb = VgaPalette[idx];
     p = fg ? "38;2;" : "48;2;";
     Num(p, int(rgb >> 16));
@@ -48,6 +51,16 @@ std::string ColourParam(bool fg, uint8_t idx, bool truecolor) {
     Num(p, int((rgb >> 8) & 0xFF));
     p += ';';
     Num(p, int(rgb & 0xFF));
+    return p;
+  }
+  if (o.colours256) {
+    static const std::array<uint8_t, 16> kNearest = [] {
+      std::array<uint8_t, 16> t{};
+      for (int i = 0; i < 16; ++i) t[size_t(i)] = Nearest256(VgaPalette[i]);
+      return t;
+    }();
+    p = fg ? "38;5;" : "48;5;";
+    Num(p, kNearest[idx]);
     return p;
   }
   if (idx < 8)
@@ -63,18 +76,20 @@ void SetPen(State& s, uint8_t fg, uint8_t bg, uint8_t style, bool blank, const E
   if (s.penKnown && bg == s.bg && (blank || (fg == s.fg && style == s.style))) return;
   uint8_t wantFg = blank ? kDefaultColour : fg, wantStyle = blank ? 0 : style;
   std::string reset = "0";
-  if (wantFg != kDefaultColour) AddParam(reset, ColourParam(true, wantFg, o.truecolor));
-  if (bg != kDefaultColour) AddParam(reset, ColourParam(false, bg, o.truecolor));
+  if (wantFg != kDefaultColour) AddParam(reset, ColourParam(true, wantFg, o));
+  if (bg != kDefaultColour) AddParam(reset, ColourParam(false, bg, o));
   if (wantStyle & kBold) AddParam(reset, "1");
   if (wantStyle & kItalic) AddParam(reset, "3");
+  if (wantStyle & kUnderline) AddParam(reset, "4");
   if (reset == "0") reset.clear();  // CSI m
   std::string step;
   bool useStep = false;
   if (s.penKnown) {
-    if (!blank && fg != s.fg) AddParam(step, ColourParam(true, fg, o.truecolor));
-    if (bg != s.bg) AddParam(step, ColourParam(false, bg, o.truecolor));
+    if (!blank && fg != s.fg) AddParam(step, ColourParam(true, fg, o));
+    if (bg != s.bg) AddParam(step, ColourParam(false, bg, o));
     if (!blank && ((style ^ s.style) & kBold)) AddParam(step, (style & kBold) ? "1" : "22");
     if (!blank && ((style ^ s.style) & kItalic)) AddParam(step, (style & kItalic) ? "3" : "23");
+    if (!blank && ((style ^ s.style) & kUnderline)) AddParam(step, (style & kUnderline) ? "4" : "24");
     useStep = step.size() <= reset.size();
   }
   out += "\x1b[";
@@ -174,6 +189,18 @@ size_t CufLength(int n) {
 }
 
 }  // namespace
+
+uint8_t Nearest256(uint32_t rgb) {
+  const int r = int(rgb >> 16), g = int((rgb >> 8) & 0xFF), b = int(rgb & 0xFF);
+  auto distance = [&](int r2, int g2, int b2) { return (r - r2) * (r - r2) + (g - g2) * (g - g2) + (b - b2) * (b - b2); };
+  int best = 16, bestD = distance(0, 0, 0);
+  for (int i = 16; i < 256; ++i) {
+    int d = i < 232 ? distance(kCubeLevel[(i - 16) / 36], kCubeLevel[(i - 16) / 6 % 6], kCubeLevel[(i - 16) % 6])
+                    : distance(8 + 10 * (i - 232), 8 + 10 * (i - 232), 8 + 10 * (i - 232));
+    if (d < bestD) best = i, bestD = d;
+  }
+  return uint8_t(best);
+}
 
 void EncodeDiff(State& s, const Grid& want, const EncoderOptions& o, std::string& out) {
   const int w = want.width, h = want.height;

@@ -15,7 +15,12 @@ struct EncoderOptions {
   bool truecolor = false;  // the exact VGA palette as 24-bit colours
   bool bce = true;         // erases and scrolls fill with the current background
   bool scrolling = true;   // use scroll regions for moved rows
+  bool colours256 = false;  // without truecolor: the nearest of the 256 colours
 };
+
+// The xterm 256-colour index (16-255, none of the 16 that the user may have
+// set to anything) nearest to a 24-bit colour.
+uint8_t Nearest256(uint32_t rgb);
 
 class ScreenEncoder {
  public:

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -56,6 +57,17 @@ TerminfoEntry ParseTerminfo(const std::string& b) {
   e.generic = flag(6);
   e.hardcopy = flag(7);
   e.cursorAddressing = hasString(10);
+  e.italics = hasString(311);
+  if (numbers > 13) {
+    size_t at = numAt + 13 * size_t(numberSize);
+    if (at + size_t(numberSize) <= b.size()) {
+      long v = numberSize == 4 ? long(uint8_t(b[at]) | uint8_t(b[at + 1]) << 8 | uint8_t(b[at + 2]) << 16 |
+                                      uint32_t(uint8_t(b[at + 3])) << 24)
+                               : long(Short(b, at));
+      if (numberSize == 4 && v >= 0x80000000L) v -= 0x100000000L;
+      e.colours = v >= 0 ? int(std::min(v, 1L << 24)) : -1;
+    }
+  }
   return e;
 }
 
@@ -95,6 +107,15 @@ bool CanShowScreen(const char* term, const TerminfoEntry& entry) {
   if (!term || !*term || std::strcmp(term, "dumb") == 0) return false;
   if (entry.found && (!entry.cursorAddressing || entry.hardcopy || entry.generic)) return false;
   return true;
+}
+
+bool Has256Colours(const char* term, const TerminfoEntry& entry) {
+  if (entry.found && entry.colours >= 256) return true;
+  return term && std::strstr(term, "256col") != nullptr;
+}
+
+bool HasItalics(const TerminfoEntry& entry) {
+  return !entry.found || entry.italics;
 }
 
 bool IsVirtualConsole(int fd) {

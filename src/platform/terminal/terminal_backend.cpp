@@ -16,13 +16,14 @@
 #include <vector>
 
 #include "platform/backends.h"
+#include "platform/clock.h"
 #include "platform/terminal/cells.h"
 #include "platform/terminal/encoder.h"
 #include "platform/terminal/input.h"
 #include "platform/terminal/picture.h"
 #include "platform/terminal/probe.h"
 #include "platform/terminal/signals.h"
-#include "platform/window/sdl_speaker.h"
+#include "platform/audio/sdl_speaker.h"
 
 namespace term {
 
@@ -37,12 +38,6 @@ constexpr uint64_t kFineSleepUs = 200;
 
 constexpr char kMouseOn[] = "\x1b[?1000h\x1b[?1002h\x1b[?1003h\x1b[?1006h";
 constexpr char kMouseOff[] = "\x1b[?1006l\x1b[?1003l\x1b[?1002l\x1b[?1000l";
-
-uint64_t MonotonicUs() {
-  timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return uint64_t(ts.tv_sec) * 1000000 + uint64_t(ts.tv_nsec) / 1000;
-}
 
 timespec Relative(uint64_t us) {
   return timespec{time_t(us / 1000000), long(us % 1000000) * 1000};
@@ -84,9 +79,13 @@ std::vector<std::string> Wrap(const std::string& text, int width) {
 
 class TerminalBackend final : public Backend {
  public:
-  TerminalBackend(int in, int out, const termios& saved) : in_(in), out_(out), saved_(saved) {
+  TerminalBackend(Machine& machine, int in, int out, const termios& saved)
+      : machine_(machine), in_(in), out_(out), saved_(saved) {
     const char* termName = std::getenv("TERM");
-    display_ = CanShowScreen(termName, LookUpTerminfo(termName ? termName : ""));
+    TerminfoEntry entry = LookUpTerminfo(termName ? termName : "");
+    display_ = CanShowScreen(termName, entry);
+    enc_.options.colours256 = Has256Colours(termName, entry);
+    limits_.italics = HasItalics(entry);
     virtualConsole_ = IsVirtualConsole(in_);
     pointer_ = !virtualConsole_ || GpmRunning();
     enc_.options.truecolor = EnvIs("COLORTERM", {"truecolor", "24bit"});
@@ -123,13 +122,6 @@ class TerminalBackend final : public Backend {
 
   bool DisplayPresent() override { return display_; }
   bool PointerPresent() override { return pointer_; }
-  uint64_t NowUs() override { return MonotonicUs(); }
-  uint32_t TimeOfDay() override {
-    time_t t = time(nullptr);
-    tm local{};
-    localtime_r(&t, &local);
-    return uint32_t((local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec) * 100);
-  }
 
   // A terminal has no vertical retrace to keep to: a frame goes out at once,
   // but no sooner than a 60 Hz frame after the one before it.
@@ -174,9 +166,7 @@ class TerminalBackend final : public Backend {
         posted = Pump(until == kNoDeadline ? nullptr : &ts);
         if (TakeClose() || (posted && wakeOnInput)) return;
       } else {
-        timespec abs{time_t(until / 1000000), long(until % 1000000) * 1000};
-        while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &abs, nullptr) == EINTR) {
-        }
+        SleepUntilUs(until);
       }
     }
   }
@@ -284,12 +274,12 @@ class TerminalBackend final : public Backend {
     offY_ = std::max(0, (rows_ - 25) / 2);
     bool posted = false;
     if (wasSmall && !tooSmall_) {
-      for (uint16_t key : heldKeys_) PC.PostInput({InputEvent::Key, 0, 0, 0, key});
+      for (uint16_t key : heldKeys_) machine_.PostInput({InputEvent::Key, 0, 0, 0, key});
       posted = !heldKeys_.empty();
       heldKeys_.clear();
       if (dec_.Buttons() != postedButtons_) {
         postedButtons_ = dec_.Buttons();
-        PC.PostInput({InputEvent::Buttons, 0, 0, postedButtons_, 0});
+        machine_.PostInput({InputEvent::Buttons, 0, 0, postedButtons_, 0});
         posted = true;
       }
     }
@@ -350,10 +340,12 @@ class TerminalBackend final : public Backend {
 
   void RenderText(std::string& body) {
     if (sixelShown_) enc_.Invalidate(), sixelShown_ = false;
+    // With 16 colours, terminals draw bold text in the bright colour.
+    limits_.boldBrightens = !enc_.options.truecolor && !enc_.options.colours256;
     grid_.Reset(cols_, rows_);
     for (int row = 1; row <= 25; ++row)
       for (int col = 1; col <= 80; ++col)
-        grid_.At(offX_ + col - 1, offY_ + row - 1) = CellOfFrame(frame_, col, row);
+        grid_.At(offX_ + col - 1, offY_ + row - 1) = Within(CellOfFrame(frame_, col, row), limits_);
     enc_.Encode(grid_, body);
     bool cursorOn = (frame_.cursorShape >> 8) <= 15;
     enc_.PlaceCursor(cursorOn, offX_ + frame_.cursorColumn - 1, offY_ + frame_.cursorRow - 1, body);
@@ -418,7 +410,7 @@ class TerminalBackend final : public Backend {
   void RequestClose() {
     if (closeRequested_) return;
     closeRequested_ = closePending_ = true;
-    PC.PostInput({InputEvent::Close, 0, 0, 0, 0});
+    machine_.PostInput({InputEvent::Close, 0, 0, 0, 0});
   }
 
   // A wait returns once when the Close has just been posted, so the reader
@@ -437,7 +429,7 @@ class TerminalBackend final : public Backend {
           heldKeys_.push_back(e.key);
           return false;
         }
-        PC.PostInput({InputEvent::Key, 0, 0, 0, e.key});
+        machine_.PostInput({InputEvent::Key, 0, 0, 0, e.key});
         return true;
       case TermEvent::Mouse: {
         if (discard || tooSmall_) return false;
@@ -445,12 +437,12 @@ class TerminalBackend final : public Backend {
         int col = std::clamp(e.col - offX_, 1, 80), row = std::clamp(e.row - offY_, 1, 25);
         if (col != ptrCol_ || row != ptrRow_) {
           ptrCol_ = col, ptrRow_ = row;
-          PC.PostInput({InputEvent::Motion, (col - 1) * 8, (row - 1) * 8, 0, 0});
+          machine_.PostInput({InputEvent::Motion, (col - 1) * 8, (row - 1) * 8, 0, 0});
           posted = true;
         }
         if (e.buttons != postedButtons_) {
           postedButtons_ = e.buttons;
-          PC.PostInput({InputEvent::Buttons, 0, 0, e.buttons, 0});
+          machine_.PostInput({InputEvent::Buttons, 0, 0, e.buttons, 0});
           posted = true;
         }
         return posted;
@@ -472,6 +464,12 @@ class TerminalBackend final : public Backend {
           for (const char* form : {"48;2;1;2;3", "48:2:1:2:3", "48:2::1:2:3"})
             if (e.text.find(form) != std::string::npos && !enc_.options.truecolor) {
               enc_.options.truecolor = true;
+              enc_.Invalidate();
+            }
+          // A terminal of 256 colours (mlterm) answers with the nearest of them.
+          for (const char* form : {"48;5;", "48:5:"})
+            if (e.text.find(form) != std::string::npos && !enc_.options.colours256) {
+              enc_.options.colours256 = true;
               enc_.Invalidate();
             }
         }
@@ -536,6 +534,7 @@ class TerminalBackend final : public Backend {
     return posted;
   }
 
+  Machine& machine_;
   int in_, out_;
   termios saved_;
   bool display_ = false, pointer_ = false, virtualConsole_ = false;
@@ -552,6 +551,7 @@ class TerminalBackend final : public Backend {
   Frame frame_;
   std::vector<uint8_t> text_, graphics_, font_;
   ScreenEncoder enc_;
+  StyleLimits limits_;
   Grid grid_;
   bool sixelShown_ = false;
   std::vector<uint8_t> sixelGraphics_;
@@ -572,9 +572,9 @@ class TerminalBackend final : public Backend {
 
 }  // namespace term
 
-std::unique_ptr<Backend> OpenTerminalBackend() {
+std::unique_ptr<Backend> OpenTerminalBackend(Machine& machine) {
   if (!isatty(0) || !isatty(1)) return nullptr;
   termios saved{};
   if (tcgetattr(0, &saved) != 0) return nullptr;
-  return std::make_unique<term::TerminalBackend>(0, 1, saved);
+  return std::make_unique<term::TerminalBackend>(machine, 0, 1, saved);
 }

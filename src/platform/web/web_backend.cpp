@@ -1,7 +1,6 @@
 #include "platform/web/web_backend.h"
 
 #include <emscripten.h>
-#include <time.h>
 
 #include <algorithm>
 #include <cstring>
@@ -67,20 +66,10 @@ double PendingRate = 0;
 
 void web_audio_start(double sampleRate) { PendingRate = sampleRate; }
 
-WebBackend::WebBackend() { Current = this; }
+WebBackend::WebBackend(Machine& machine) : machine_(machine) { Current = this; }
 
 WebBackend::~WebBackend() {
   if (Current == this) Current = nullptr;
-}
-
-uint64_t WebBackend::NowUs() { return uint64_t(emscripten_get_now() * 1000.0); }
-
-uint32_t WebBackend::TimeOfDay() {
-  timespec ts{};
-  clock_gettime(CLOCK_REALTIME, &ts);
-  tm local{};
-  localtime_r(&ts.tv_sec, &local);
-  return uint32_t((local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec) * 100 + ts.tv_nsec / 10000000);
 }
 
 void WebBackend::Present(const Frame& frame) {
@@ -118,11 +107,11 @@ void WebBackend::Present(const Frame& frame) {
     r = end;
   }
   // The text layer follows the text memory, not the pointer or the blink.
-  std::string rows;
+  std::string text;
   if (frame.mode != 0x11)
-    for (int r = 1; r <= 25; ++r) rows += ScreenRowText(frame, r) + "\n";
-  if (rows != textRows_ || presents_ == 0) {
-    textRows_ = rows;
+    for (int r = 1; r <= 25; ++r) text += ScreenRowText(frame, r) + "\n";
+  if (text != textRows_ || presents_ == 0) {
+    textRows_ = text;
     std::vector<int> links;
     if (frame.mode != 0x11)
       for (const ScreenLink& l : VisibleLinks(frame)) links.insert(links.end(), {l.row, l.column, l.length});
@@ -147,7 +136,7 @@ bool WebBackend::TakeInput() {
     in.x = e[1], in.y = e[2];
     in.buttons = uint8_t(e[3]);
     in.key = uint16_t(e[4]);
-    PC.PostInput(in);
+    machine_.PostInput(in);
     posted = true;
   }
   return posted;

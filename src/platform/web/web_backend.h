@@ -17,13 +17,11 @@
 
 class WebBackend : public Backend {
  public:
-  WebBackend();
+  explicit WebBackend(Machine& machine);
   ~WebBackend() override;
 
   bool DisplayPresent() override { return true; }
   bool PointerPresent() override { return true; }
-  uint64_t NowUs() override;
-  uint32_t TimeOfDay() override;
   void Present(const Frame& frame) override;
   void WaitUntil(uint64_t deadlineUs, bool wakeOnInput) override;
   uint64_t NextFrameUs(uint64_t nowUs) override;
@@ -40,6 +38,7 @@ class WebBackend : public Backend {
   bool TakeInput();  // moves what the page queued into the machine
   void Sound(uint32_t divisor, bool beep);
 
+  Machine& machine_;
   Image image_;
   std::vector<uint8_t> rgba_;
   ShownScreen shown_;

@@ -18,7 +18,7 @@ EM_JS(void, PageEnded, (int status), { VelmoraPage.ended(status); });
 int main() {
   DataDirectory = "/data";
   // Lives as long as the page: the runtime stays up after main returns.
-  auto* backend = new WebBackend;
+  auto* backend = new WebBackend(PC);
   ShowDosPrompt(PC);
   PC.backend = backend;
   PC.PresentIfChanged(false);

@@ -1,24 +1,19 @@
-#include "platform/window/sdl_speaker.h"
+#include "platform/audio/sdl_speaker.h"
 
-#include <time.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <string>
 
+#include "platform/clock.h"
+
 #ifdef VELMORA_HAVE_SDL2
 #include <SDL.h>
 
-#include "platform/window/sdl_loader.h"
+#include "platform/sdl/sdl_loader.h"
 #endif
 
 namespace {
-
-uint64_t MonotonicUs() {
-  timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return uint64_t(ts.tv_sec) * 1000000 + uint64_t(ts.tv_nsec) / 1000;
-}
 
 int64_t MonotonicMs() { return int64_t(MonotonicUs() / 1000); }
 
@@ -38,7 +33,7 @@ SdlSpeaker::~SdlSpeaker() {
   wake_.notify_all();
   if (worker_.joinable()) worker_.join();
 #ifdef VELMORA_HAVE_SDL2
-  if (audioInit_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  if (audioInit_) Sdl().QuitSubSystem(SDL_INIT_AUDIO);
 #endif
 }
 
@@ -159,7 +154,7 @@ bool SoundOutputExists() {
 
 bool SdlSpeaker::OpenDevice() {
   if (!audioInit_) {
-    if (!SoundOutputExists() || !LoadSdl() || SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    if (!SoundOutputExists() || !LoadSdl() || Sdl().InitSubSystem(SDL_INIT_AUDIO) != 0) {
       std::lock_guard<std::mutex> lock(mutex_);
       unavailable_ = true;  // no audio driver at all: stay silent, never ask again
       return false;
@@ -174,7 +169,7 @@ bool SdlSpeaker::OpenDevice() {
   want.callback = &SdlSpeaker::Callback;
   want.userdata = this;
   SDL_AudioDeviceID id =
-      SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
+      Sdl().OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
   if (id == 0) return false;
   synth_.SetSampleRate(have.freq);
   {
@@ -182,11 +177,11 @@ bool SdlSpeaker::OpenDevice() {
     device_ = id;
     stats_.sampleRate = have.freq;
     stats_.bufferFrames = have.samples;
-    const char* driver = SDL_GetCurrentAudioDriver();
+    const char* driver = Sdl().GetCurrentAudioDriver();
     stats_.driver = driver ? driver : "";
     ++stats_.opens;
   }
-  SDL_PauseAudioDevice(id, 0);
+  Sdl().PauseAudioDevice(id, 0);
   return true;
 }
 
@@ -197,7 +192,7 @@ void SdlSpeaker::CloseDevice() {
     id = device_;
     device_ = 0;
   }
-  if (id) SDL_CloseAudioDevice(id);
+  if (id) Sdl().CloseAudioDevice(id);
 }
 
 #else

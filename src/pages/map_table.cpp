@@ -1,4 +1,4 @@
-#include "reader/map_table.h"
+#include "pages/map_table.h"
 
 #include "pages/page_store.h"
 
@@ -37,9 +37,7 @@ constexpr NodeEntry kNodes[] = {
 
 }  // namespace
 
-void ResetMapTable() {
-  MapTable = MapTableState{};
-}
+void ResetMapTable() { MapTable = MapTableState{}; }
 
 void InitMapTable() {
   for (int g = 1; g <= kMapGroups; ++g) MapTable.count[g] = 0;

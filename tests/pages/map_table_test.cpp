@@ -1,4 +1,4 @@
-#include "reader/map_table.h"
+#include "pages/map_table.h"
 
 #include <gtest/gtest.h>
 
