@@ -25,7 +25,6 @@ target_link_options(velmora PRIVATE
   # Every wait of the reader yields to the browser.
   -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536
   -sENVIRONMENT=web -sINITIAL_MEMORY=33554432 -sALLOW_MEMORY_GROWTH=0
-  -sEXPORTED_RUNTIME_METHODS=ccall
   "--preload-file=${CMAKE_SOURCE_DIR}/data@/data")
 file(GLOB VELMORA_DATA_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/*)
 set_property(TARGET velmora APPEND PROPERTY LINK_DEPENDS ${VELMORA_DATA_FILES})

@@ -45,8 +45,14 @@ extern "C" {
 
 EMSCRIPTEN_KEEPALIVE volatile int* web_input_flag() { return &InputWaiting; }
 
-// The BIOS word of a key press (0: the browser keeps the key).
-EMSCRIPTEN_KEEPALIVE int web_key_word(const char* key, int modifiers) { return WebKeyWord(key, modifiers); }
+// The page writes a key's name here (UTF-8, NUL-ended) and asks for its BIOS
+// word (0: the browser keeps the key). A static buffer: an export called while
+// the reader sleeps in a wait should not take the reader's stack.
+EMSCRIPTEN_KEEPALIVE char* web_key_name() {
+  static char name[64];
+  return name;
+}
+EMSCRIPTEN_KEEPALIVE int web_key_word(int modifiers) { return WebKeyWord(web_key_name(), modifiers); }
 
 // The page's audio context has started (after the first user gesture).
 EMSCRIPTEN_KEEPALIVE void web_audio_start(double sampleRate);

@@ -14,6 +14,7 @@ const VelmoraPage = (() => {
   let waker = null;      // resolves the reader's sleep on input
   let running = false;
   let buttons = 0;
+  let presents = 0, waiting = false;  // for tests: what the reader is doing
 
   // --- layout: the 4:3 picture as large as the window allows ---
   function layout() {
@@ -134,7 +135,11 @@ const VelmoraPage = (() => {
     // Inside the text layer, Tab, Enter and Space are the browser's own.
     if (layer.contains(e.target) && (e.key === 'Tab' || e.key === 'Enter' || e.key === ' ')) return;
     const mods = (e.shiftKey ? 1 : 0) | (e.ctrlKey ? 2 : 0) | (e.altKey ? 4 : 0);
-    const word = Module.ccall('web_key_word', 'number', ['string', 'number'], [e.key, mods]);
+    const name = new TextEncoder().encode(e.key).subarray(0, 63);
+    const at = Module._web_key_name();
+    Module.HEAPU8.set(name, at);
+    Module.HEAPU8[at + name.length] = 0;
+    const word = Module._web_key_word(mods);
     if (!word) return;
     e.preventDefault();
     startAudio();
@@ -164,6 +169,7 @@ const VelmoraPage = (() => {
       image.ptr = ptr;
     }
     ctx.putImageData(image, 0, 0, 0, y0, w, y1 - y0);
+    ++presents;
   }
 
   // --- text layer ---
@@ -236,11 +242,15 @@ const VelmoraPage = (() => {
       const done = () => {
         if (timer !== null) clearTimeout(timer);
         if (waker === done) waker = null;
+        waiting = false;
         resolve();
       };
       if (wake && queue.length) return done();
       if (ms >= 0) timer = setTimeout(done, ms);
-      if (wake) waker = done;
+      if (wake) {
+        waker = done;
+        waiting = true;
+      }
     });
   }
   function takeEvent(heap, at) {
@@ -301,6 +311,7 @@ const VelmoraPage = (() => {
   return {
     present, text, sleep, takeEvent, feedAudio, audioActive, audioCommand, ended,
     notes: audio.notes,
+    state: () => ({ waiting, presents, queued: queue.length }),
     start() {
       running = true;
       flag = Module._web_input_flag();
