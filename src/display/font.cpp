@@ -10,7 +10,7 @@ void LoadScreenFont() {
   SetVideoMode(0x03);
   uint8_t font[kFontBytes];
   {
-    DosFile f = OpenDataFile("vlmr.fnt");
+    DosFile f = OpenDataFile("vlmr.fnt", {kFontBytes});
     f.ReadBlock(font, kFontBytes);
   }
   while (!(PC.InputStatus1() & 0x08)) {

@@ -22,7 +22,8 @@ void ShowReference(std::string_view target) {
   HideMouse();
   PushScreen();
   int wanted = ReadNumericField(target.substr(0, 8));
-  DosFile file = OpenDataFile("refer");
+  // The real file is tens of kilobytes.
+  DosFile file = OpenDataFile("refer", {uint64_t{4} << 20, true});
   bool found = false;
   std::string header;
   while (!file.TextEof()) {
@@ -40,7 +41,7 @@ void ShowReference(std::string_view target) {
     WaitLeftReleased();
     return;
   }
-  // Sizes outside these keep the box and its shadow on the screen.
+  // Sizes outside these keep the box and its shadow on the screen (docs/QUIRKS.md).
   int w = std::clamp(Field(header, 2, 2), 0, 76);
   int h = std::clamp(Field(header, 4, 2), 1, 22);
   int x1 = 39 - (w + 1) / 2, x2 = 41 + w / 2;

@@ -51,7 +51,11 @@ void LoadPage(std::string_view name) {
   name = name.substr(0, kPageNameLength);
   HideMouse();
   MarkPageOnMap(name);
-  DosFile file = OpenDataFile(name);
+  // The biggest real page: 100 link lines, the separator and 1217 text
+  // lines, each of 255 bytes and its CR LF. A page's tail past the store is
+  // never read, so only a page that is broken before it fails.
+  constexpr uint64_t kPageFileBytes = uint64_t(kMaxLinks + 1 + kMaxPageLines) * (255 + 2);
+  DosFile file = OpenDataFile(name, {kPageFileBytes});
 
   // Header. A file without a separator ends its header at its end and has
   // no text; link lines past the 100th are read and dropped.
@@ -66,11 +70,10 @@ void LoadPage(std::string_view name) {
     }
   }
 
-  // Text. Lines past the 1217th are read and dropped.
+  // Text, as far as the store holds it: the rest is not read.
   ViewState.lineCount = 0;
-  while (!file.TextEof()) {
+  while (ViewState.lineCount < kMaxPageLines && !file.TextEof()) {
     std::string line = file.ReadLine(kPageLineLength);
-    if (ViewState.lineCount >= kMaxPageLines) continue;
     ++ViewState.lineCount;
     uint8_t* slot = Slot(ViewState.lineCount);
     slot[0] = uint8_t(line.size());

@@ -5,9 +5,9 @@
 #include "media/picture.h"
 #include "mouse/mouse.h"
 #include "pages/history.h"
+#include "pages/map_table.h"
 #include "pages/page_store.h"
 #include "reader/main_loop.h"
-#include "pages/map_table.h"
 #include "shell/shell.h"
 
 namespace {

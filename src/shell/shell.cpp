@@ -44,6 +44,7 @@ void DiscardKeys() {
   while (KeyWaiting()) NextKey();
 }
 
+// Status 1 after the hardware messages, where DOS gave 0 (docs/QUIRKS.md).
 int Run() {
   InitTextDisplay();
   SetBreakCheck(false);
@@ -61,7 +62,8 @@ int Run() {
   return 0;
 }
 
-// After a failure: the error box if set-up installed it, else a one-line report.
+// After a failure: the error box if set-up installed it, else a one-line report
+// (docs/QUIRKS.md).
 int Failed(int code) {
   if (!ErrorExitInstalled) {
     std::fprintf(stderr, "velmora: virhe %d ennen k\xc3\xa4ynnistyksen valmistumista\n", code);
@@ -99,6 +101,7 @@ void InstallErrorExit() { ErrorExitInstalled = true; }
 
 bool VgaPresent() { return PC.VideoStateProbe(7) == 0x1C; }
 
+// Any end silences the speaker and a close ends cleanly from any state (docs/QUIRKS.md).
 int Main() {
   try {
     try {

@@ -9,13 +9,15 @@
 #include <fstream>
 #include <string>
 
+#include "support/skip.h"
+
 namespace {
 
 // Compiles terminfo sources with tic into a directory of its own.
 class TerminfoDir : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (std::system("command -v tic >/dev/null 2>&1") != 0) GTEST_SKIP() << "tic (ncurses-bin) is missing";
+    if (std::system("command -v tic >/dev/null 2>&1") != 0) SKIP_FOR_PACKAGE("ncurses-bin", "tic");
     char tmpl[] = "/tmp/velmora-terminfo-XXXXXX";
     ASSERT_NE(mkdtemp(tmpl), nullptr);
     dir_ = tmpl;
@@ -24,7 +26,8 @@ class TerminfoDir : public ::testing::Test {
         << "vt-nocup|glass tty,\n\tam, cols#80, bel=^G, cr=\\r,\n"
         << "vt-hc|hardcopy,\n\thc, cols#132, cup=\\E[%i%p1%d;%p2%dH,\n"
         << "vt-wide|many colours,\n\tcolors#0x1000000, pairs#0x10000, cup=\\E[%i%p1%d;%p2%dH,\n"
-        << "vt-it|italics and 256 colours,\n\tcolors#256, pairs#256, cup=\\E[%i%p1%d;%p2%dH, sitm=\\E[3m, ritm=\\E[23m,\n"
+        << "vt-it|italics and 256 colours,\n\tcolors#256, pairs#256, cup=\\E[%i%p1%d;%p2%dH, sitm=\\E[3m, "
+           "ritm=\\E[23m,\n"
         << "vt-16|16 colours and no italics,\n\tcolors#16, pairs#256, cup=\\E[%i%p1%d;%p2%dH, smul=\\E[4m,\n";
     src.close();
     ASSERT_EQ(std::system(("tic -o " + dir_ + " " + dir_ + "/src 2>/dev/null").c_str()), 0);
@@ -74,7 +77,7 @@ TEST_F(TerminfoDir, ReadsColoursAndItalics) {
     bool has256, italics;
   };
   const Case kCases[] = {
-      {"vt-it", 256, true, true},   {"vt-16", 16, false, false}, {"vt-wide", 16777216, true, false},
+      {"vt-it", 256, true, true},   {"vt-16", 16, false, false},  {"vt-wide", 16777216, true, false},
       {"vt-cup", -1, false, false}, {"vt-none", -1, false, true},
   };
   for (const Case& c : kCases) {

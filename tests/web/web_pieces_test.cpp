@@ -34,9 +34,9 @@ TEST_F(ScreenTextTest, StyledTextReadsBackInEveryStyle) {
     const char* utf8;  // the text, after its style code
     char style;
   } cases[] = {
-      {"Kehys ja Elämän synty!", '\x02'},    // plain
-      {"Luonnonvalinta on elämää", '\x03'},  // emphasis: the whole loaded font, ä and ö moved
-      {"Kehys, Épilogi ja ÄÖ näkyvät", '\x04'},  // headings: letters, é, ä, ö, ê, !
+      {"Kehys ja Elämän synty!", '\x02'},           // plain
+      {"Luonnonvalinta on elämää", '\x03'},         // emphasis: the whole loaded font, ä and ö moved
+      {"Kehys, Épilogi ja ÄÖ näkyvät", '\x04'},     // headings: letters, é, ä, ö, ê, !
       {"2A+X=3a c x ├─ δ ∞ * 0123456789", '\x05'},  // formulas
       {"Rivi 25: [1] (a-b).", '\x06'},
   };
@@ -73,7 +73,8 @@ TEST_F(ScreenTextTest, IconsReadAsBlanks) {
   EXPECT_EQ(Row(1).substr(0, 6), "      ");
   // The same codes from the ROM are its line-drawing characters.
   for (size_t i = 0; i < sizeof icons; ++i) t[i * 2 + 1] = 0x17;
-  EXPECT_EQ(Row(1).substr(0, Cp437ToUtf8("\xCD\xD2\xD3\xDA\xDE\xDF").size()), Cp437ToUtf8("\xCD\xD2\xD3\xDA\xDE\xDF"));
+  EXPECT_EQ(Row(1).substr(0, Cp437ToUtf8("\xCD\xD2\xD3\xDA\xDE\xDF").size()),
+            Cp437ToUtf8("\xCD\xD2\xD3\xDA\xDE\xDF"));
 }
 
 TEST(WebKeysTest, BrowserKeyNamesGiveTheBiosWords) {
@@ -82,14 +83,27 @@ TEST(WebKeysTest, BrowserKeyNamesGiveTheBiosWords) {
     int mods;
     uint16_t word;
   } cases[] = {
-      {"Escape", 0, 0x011B},       {"Enter", 0, 0x1C0D},       {"Tab", 0, 0x0F09},
-      {"Tab", kKeyShift, 0x0F00},  {"ArrowDown", 0, 0x5000},   {"PageUp", 0, 0x4900},
-      {"F10", 0, 0x4400},          {"a", 0, 0x1E61},           {"A", kKeyShift, 0x1E41},
-      {"t", kKeyAlt, 0x1400},      {"s", kKeyAlt, 0x1F00},     {"c", kKeyCtrl, 0x2E03},
-      {"ä", 0, 0x0084},            {"Ö", kKeyShift, 0x0099},   {" ", 0, 0x0020},
+      {"Escape", 0, 0x011B},
+      {"Enter", 0, 0x1C0D},
+      {"Tab", 0, 0x0F09},
+      {"Tab", kKeyShift, 0x0F00},
+      {"ArrowDown", 0, 0x5000},
+      {"PageUp", 0, 0x4900},
+      {"F10", 0, 0x4400},
+      {"a", 0, 0x1E61},
+      {"A", kKeyShift, 0x1E41},
+      {"t", kKeyAlt, 0x1400},
+      {"s", kKeyAlt, 0x1F00},
+      {"c", kKeyCtrl, 0x2E03},
+      {"ä", 0, 0x0084},
+      {"Ö", kKeyShift, 0x0099},
+      {" ", 0, 0x0020},
       // Keys the BIOS has no word for stay the browser's.
-      {"Shift", kKeyShift, 0},     {"Meta", 0, 0},             {"€", 0, 0},
-      {"F12", 0, 0},               {"1", kKeyCtrl, 0},
+      {"Shift", kKeyShift, 0},
+      {"Meta", 0, 0},
+      {"€", 0, 0},
+      {"F12", 0, 0},
+      {"1", kKeyCtrl, 0},
   };
   for (const Case& c : cases) EXPECT_EQ(WebKeyWord(c.key, c.mods), c.word) << c.key << " " << c.mods;
 }

@@ -192,11 +192,14 @@ size_t CufLength(int n) {
 
 uint8_t Nearest256(uint32_t rgb) {
   const int r = int(rgb >> 16), g = int((rgb >> 8) & 0xFF), b = int(rgb & 0xFF);
-  auto distance = [&](int r2, int g2, int b2) { return (r - r2) * (r - r2) + (g - g2) * (g - g2) + (b - b2) * (b - b2); };
+  auto distance = [&](int r2, int g2, int b2) {
+    return (r - r2) * (r - r2) + (g - g2) * (g - g2) + (b - b2) * (b - b2);
+  };
   int best = 16, bestD = distance(0, 0, 0);
   for (int i = 16; i < 256; ++i) {
-    int d = i < 232 ? distance(kCubeLevel[(i - 16) / 36], kCubeLevel[(i - 16) / 6 % 6], kCubeLevel[(i - 16) % 6])
-                    : distance(8 + 10 * (i - 232), 8 + 10 * (i - 232), 8 + 10 * (i - 232));
+    int d = i < 232
+                ? distance(kCubeLevel[(i - 16) / 36], kCubeLevel[(i - 16) / 6 % 6], kCubeLevel[(i - 16) % 6])
+                : distance(8 + 10 * (i - 232), 8 + 10 * (i - 232), 8 + 10 * (i - 232));
     if (d < bestD) best = i, bestD = d;
   }
   return uint8_t(best);

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/audio/sdl_speaker.h"
 #include "platform/backends.h"
 #include "platform/clock.h"
 #include "platform/terminal/cells.h"
@@ -23,13 +24,21 @@
 #include "platform/terminal/picture.h"
 #include "platform/terminal/probe.h"
 #include "platform/terminal/signals.h"
-#include "platform/audio/sdl_speaker.h"
 
 namespace term {
 
 namespace {
 
-constexpr char kNotice[] = "Suurenna p\u00e4\u00e4te v\u00e4hint\u00e4\u00e4n 80 x 25 merkin kokoiseksi.";
+constexpr const char* kNotice[] = {
+    "Suurenna p\u00e4\u00e4te v\u00e4hint\u00e4\u00e4n 80 x 24 merkin kokoiseksi.",
+    "Make the terminal at least 80 x 24 characters."};
+// Asks the terminal to grow to 25 rows (xterm and others honour it).
+constexpr char kGrowTo25[] = "\x1b[8;25;80t";
+constexpr uint16_t kEscKey = 0x011B, kCtrlC = 0x2E03;
+// Whether the terminal has the kitty graphics protocol (kitty, WezTerm,
+// Konsole): a one-pixel image it only checks and answers for.
+constexpr char kKittyQuery[] = "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\";
+constexpr char kKittyDeleteAll[] = "\x1b_Ga=d,d=A,q=2\x1b\\";
 constexpr uint64_t kQueryTimeoutUs = 400000;
 constexpr uint64_t kDrainTimeoutUs = 200000;
 constexpr uint64_t kFrameUs = 1000000 / 60;
@@ -91,6 +100,9 @@ class TerminalBackend final : public Backend {
     enc_.options.truecolor = EnvIs("COLORTERM", {"truecolor", "24bit"});
     // GNU screen erases with the default colour unless told otherwise.
     enc_.options.bce = !(std::getenv("STY") && !std::getenv("TMUX"));
+    // The console has no alternate screen, and GNU screen may have it off
+    // (Debian's screenrc): clear what we drew at the end.
+    clearAtEnd_ = virtualConsole_ || std::getenv("STY");
   }
 
   ~TerminalBackend() override {
@@ -98,8 +110,6 @@ class TerminalBackend final : public Backend {
     if (!active_) return;
     closing_ = true;
     if (!outputDead_) {
-      // The console has no alternate screen to leave: clear what we drew.
-      if (virtualConsole_) Write("\x1b[m\x1b[H\x1b[2J");
       Write(ResetBytes());
       // Mouse reports already on their way would reach the shell: the answer
       // to one more query tells that they have all arrived.
@@ -124,17 +134,24 @@ class TerminalBackend final : public Backend {
   bool PointerPresent() override { return pointer_; }
 
   // A terminal has no vertical retrace to keep to: a frame goes out at once,
-  // but no sooner than a 60 Hz frame after the one before it.
-  uint64_t NextFrameUs(uint64_t nowUs) override { return std::max(nowUs, lastPresentUs_ + kFrameUs); }
+  // but no sooner than a 60 Hz frame after the one before it, so a drawing
+  // loop runs at display rate. After a mode switch the next frame goes at
+  // once too: the switch cleared the screen and a poll caught the reader
+  // half-way through drawing it again (the first page after the picture).
+  uint64_t NextFrameUs(uint64_t nowUs) override {
+    return afterModeSwitch_ ? nowUs : std::max(nowUs, lastPresentUs_ + kFrameUs);
+  }
+  bool ScansOut() override { return false; }
 
   void Present(const Frame& f) override {
     Activate();
     lastPresentUs_ = MonotonicUs();
+    afterModeSwitch_ = haveFrame_ && f.mode != frame_.mode;
     CopyFrame(f);
     if (outputDead_) return;
     while (tooSmall_ && !closeRequested_) {
       ShowNotice();
-      Pump(nullptr);
+      PumpInNotice();
     }
     if (!tooSmall_) Render();
   }
@@ -147,7 +164,7 @@ class TerminalBackend final : public Backend {
       if (TakeClose() || (posted && wakeOnInput)) return;
       if (tooSmall_ && !closeRequested_ && !outputDead_) {
         ShowNotice();
-        Pump(nullptr);
+        PumpInNotice();
         continue;
       }
       uint64_t now = MonotonicUs();
@@ -195,6 +212,8 @@ class TerminalBackend final : public Backend {
   std::string ResetBytes() const {
     std::string r;
     if (sync_) r += "\x1b[?2026l";
+    if (clearAtEnd_) r += "\x1b[m\x1b[H\x1b[2J";
+    if (kitty_) r += kKittyDeleteAll;
     r += kMouseOff;
     r += "\x1b[m\x1b[r\x1b[?25h\x1b[?1049l";
     return r;
@@ -207,6 +226,9 @@ class TerminalBackend final : public Backend {
     UpdateSize();
     SetRestore(in_, out_, saved_, ResetBytes());
     EnterModes();
+    // One row short: ask for the 25th. Where the terminal does not grow, the
+    // screen is shown in 24 rows that follow the pointer.
+    if (rows_ == 24 && cols_ >= 80 && !virtualConsole_) Write(kGrowTo25);
     // The queries, the primary device attributes last: every terminal answers
     // that, so its answer says the others will not come.
     std::string q;
@@ -214,6 +236,7 @@ class TerminalBackend final : public Backend {
       q += "\x1b[?2026$p";
       if (!enc_.options.truecolor) q += "\x1b[48;2;1;2;3m\x1bP$qm\x1b\\\x1b[m";
       q += "\x1b[>q\x1b[16t";
+      q += kKittyQuery;
     }
     q += "\x1b[c";
     Write(q);
@@ -269,9 +292,9 @@ class TerminalBackend final : public Backend {
       enc_.Invalidate();
       sixelShown_ = false;
     }
-    tooSmall_ = cols_ < 80 || rows_ < 25;
+    tooSmall_ = cols_ < 80 || rows_ < 24;
     offX_ = std::max(0, (cols_ - 80) / 2);
-    offY_ = std::max(0, (rows_ - 25) / 2);
+    PlaceRows();
     bool posted = false;
     if (wasSmall && !tooSmall_) {
       for (uint16_t key : heldKeys_) machine_.PostInput({InputEvent::Key, 0, 0, 0, key});
@@ -284,6 +307,24 @@ class TerminalBackend final : public Backend {
       }
     }
     return posted;
+  }
+
+  // Where the 25 rows sit: centred, or in 24 rows from the view's top row.
+  void PlaceRows() { offY_ = rows_ >= 25 ? (rows_ - 25) / 2 : -viewTop_; }
+
+  // In 24 rows the view shows rows 1-24 or 2-25. The terminal's top and
+  // bottom rows reach the screen's first and last ones: the pointer there
+  // (or the text cursor on a row out of view) moves the view. Returns
+  // whether it moved.
+  bool FollowRow(int terminalRow, int screenRow) {
+    if (rows_ != 24) return false;
+    int top = viewTop_;
+    if (terminalRow == 1 || screenRow == 1) top = 0;
+    if (terminalRow == rows_ || screenRow == 25) top = 1;
+    if (top == viewTop_) return false;
+    viewTop_ = top;
+    PlaceRows();
+    return true;
   }
 
   void Redraw() {
@@ -305,7 +346,9 @@ class TerminalBackend final : public Backend {
   void ShowNotice() {
     if (outputDead_) return;
     grid_.Reset(cols_, rows_);
-    std::vector<std::string> lines = Wrap(kNotice, std::max(cols_, 1));
+    std::vector<std::string> lines;
+    for (const char* paragraph : kNotice)
+      for (std::string& line : Wrap(paragraph, std::max(cols_, 1))) lines.push_back(std::move(line));
     int top = std::max(0, (rows_ - int(lines.size())) / 2);
     for (size_t l = 0; l < lines.size() && top + int(l) < rows_; ++l) {
       std::u32string u;
@@ -323,7 +366,7 @@ class TerminalBackend final : public Backend {
         grid_.At(left + int(k), top + int(l)) = Normalised(Cell{u[k], kDefaultColour, kDefaultColour, 0});
     }
     std::string body;
-    if (sixelShown_) enc_.Invalidate(), sixelShown_ = false;
+    LeavePicture(body);
     enc_.Encode(grid_, body);
     enc_.PlaceCursor(false, 0, 0, body);
     Send(body);
@@ -339,16 +382,26 @@ class TerminalBackend final : public Backend {
   }
 
   void RenderText(std::string& body) {
-    if (sixelShown_) enc_.Invalidate(), sixelShown_ = false;
+    LeavePicture(body);
     // With 16 colours, terminals draw bold text in the bright colour.
     limits_.boldBrightens = !enc_.options.truecolor && !enc_.options.colours256;
-    grid_.Reset(cols_, rows_);
-    for (int row = 1; row <= 25; ++row)
-      for (int col = 1; col <= 80; ++col)
-        grid_.At(offX_ + col - 1, offY_ + row - 1) = Within(CellOfFrame(frame_, col, row), limits_);
-    enc_.Encode(grid_, body);
     bool cursorOn = (frame_.cursorShape >> 8) <= 15;
-    enc_.PlaceCursor(cursorOn, offX_ + frame_.cursorColumn - 1, offY_ + frame_.cursorRow - 1, body);
+    // The view follows the cursor where it moves to, not where it stays.
+    int cursorAt = cursorOn ? frame_.cursorRow * 100 + frame_.cursorColumn : -1;
+    if (cursorAt != lastCursorAt_ && cursorOn) FollowRow(0, frame_.cursorRow);
+    lastCursorAt_ = cursorAt;
+    // The margin black, as the VGA's border, not the terminal's background.
+    grid_.Reset(cols_, rows_, Blank(0));
+    for (int row = 1; row <= 25; ++row) {
+      int y = offY_ + row - 1;
+      if (y < 0 || y >= rows_) continue;
+      for (int col = 1; col <= 80; ++col)
+        grid_.At(offX_ + col - 1, y) = Within(CellOfFrame(frame_, col, row), limits_);
+    }
+    enc_.Encode(grid_, body);
+    int cursorY = offY_ + frame_.cursorRow - 1;
+    enc_.PlaceCursor(cursorOn && cursorY >= 0 && cursorY < rows_, offX_ + frame_.cursorColumn - 1, cursorY,
+                     body);
   }
 
   // A cell's height over its width, as far as the terminal tells.
@@ -358,8 +411,16 @@ class TerminalBackend final : public Backend {
     return 2.0;
   }
 
+  // Back from a picture that the terminal's own graphics drew.
+  void LeavePicture(std::string& body) {
+    if (!sixelShown_) return;
+    if (kitty_) body += kKittyDeleteAll;
+    enc_.Invalidate();
+    sixelShown_ = false;
+  }
+
   void RenderPicture(std::string& body) {
-    if (!sixel_) {
+    if (!sixel_ && !kitty_) {
       grid_.Reset(cols_, rows_, Blank(0));
       PictureInCells(graphics_.data(), grid_, virtualConsole_ ? CellArt::HalfBlocks : CellArt::Braille,
                      CellAspect());
@@ -377,7 +438,14 @@ class TerminalBackend final : public Backend {
     int cellsW = (w + cw - 1) / cw, cellsH = (h + ch - 1) / ch;
     int col0 = std::max(0, (cols_ - cellsW) / 2), row0 = std::max(0, (rows_ - 1 - cellsH) / 2);
     body += "\x1b[0;40m\x1b[2J\x1b[" + std::to_string(row0 + 1) + ";" + std::to_string(col0 + 1) + "H";
-    body += SixelPicture(graphics_.data(), w, h);
+    if (kitty_) {
+      body += kKittyDeleteAll;
+      body += KittyPicture(graphics_.data(), cellsW, cellsH);
+    } else {
+      body += SixelPicture(graphics_.data(), w, h);
+    }
+    // Home, so that a terminal that shrinks and a shell after us keep their lines.
+    body += "\x1b[H";
     enc_.Invalidate();
     enc_.ForgetPen();
     enc_.PlaceCursor(false, 0, 0, body);
@@ -425,15 +493,11 @@ class TerminalBackend final : public Backend {
     switch (e.kind) {
       case TermEvent::Key:
         if (discard) return false;
-        if (tooSmall_) {
-          heldKeys_.push_back(e.key);
-          return false;
-        }
-        machine_.PostInput({InputEvent::Key, 0, 0, 0, e.key});
-        return true;
+        return OnKey(e.key);
       case TermEvent::Mouse: {
         if (discard || tooSmall_) return false;
         bool posted = false;
+        if (FollowRow(e.row, 0)) Redraw();
         int col = std::clamp(e.col - offX_, 1, 80), row = std::clamp(e.row - offY_, 1, 25);
         if (col != ptrCol_ || row != ptrRow_) {
           ptrCol_ = col, ptrRow_ = row;
@@ -451,6 +515,10 @@ class TerminalBackend final : public Backend {
         answered_ = true;
         for (size_t i = 1; i < e.params.size(); ++i)
           if (e.params[i] == 4) sixel_ = true;
+        return false;
+      case TermEvent::Graphics:
+        // The kitty graphics protocol's answer to the query (id 31).
+        if (e.text.rfind("Gi=31;", 0) == 0 && e.text.find(";OK") != std::string::npos) kitty_ = true;
         return false;
       case TermEvent::ModeReport:
         if (e.params.size() >= 2 && e.params[0] == 2026 && (e.params[1] == 1 || e.params[1] == 2))
@@ -478,6 +546,29 @@ class TerminalBackend final : public Backend {
     return false;
   }
 
+  bool OnKey(uint16_t key) {
+    // Ctrl-C ends the reader as SIGINT does: raw mode keeps the terminal
+    // from sending the signal itself.
+    if (key == kCtrlC) {
+      raise(SIGINT);
+      return false;
+    }
+    // q is a second ESC: GNU screen holds a lone ESC back while the mouse is
+    // reported, until the next key comes.
+    if ((key & 0xFF) == 'q' || (key & 0xFF) == 'Q') key = kEscKey;
+    if (tooSmall_) {
+      // The notice is no trap: ESC ends the reader at once.
+      if (key == kEscKey) {
+        RequestClose();
+        return true;
+      }
+      heldKeys_.push_back(key);
+      return false;
+    }
+    machine_.PostInput({InputEvent::Key, 0, 0, 0, key});
+    return true;
+  }
+
   bool OnSignal(int sig) {
     switch (sig) {
       case SIGWINCH: {
@@ -495,6 +586,17 @@ class TerminalBackend final : public Backend {
       default:
         RequestClose();
         return true;
+    }
+  }
+
+  // Waits for input while the notice shows, and for a lone ESC to become the key.
+  void PumpInNotice() {
+    uint64_t flush = dec_.FlushDeadline(), now = MonotonicUs();
+    if (flush == kNoDeadline) {
+      Pump(nullptr);
+    } else {
+      timespec ts = Relative(flush > now ? flush - now : 0);
+      Pump(&ts);
     }
   }
 
@@ -541,11 +643,14 @@ class TerminalBackend final : public Backend {
   bool active_ = false, outputDead_ = false, inputGone_ = false;
   int pipe_ = -1;
   // What the terminal told about itself.
-  bool answered_ = false, sync_ = false, sixel_ = false;
+  bool answered_ = false, sync_ = false, sixel_ = false, kitty_ = false;
   int cellW_ = 0, cellH_ = 0, pixW_ = 0, pixH_ = 0;
   // Its size and where the 80 x 25 screen sits in it.
   int cols_ = 0, rows_ = 0, offX_ = 0, offY_ = 0;
   bool tooSmall_ = false;
+  int viewTop_ = 0;  // in 24 rows: 0 shows rows 1-24, 1 rows 2-25
+  int lastCursorAt_ = -1;
+  bool clearAtEnd_ = false;
   // The frame last presented, in copies of its own.
   bool haveFrame_ = false;
   Frame frame_;
@@ -566,6 +671,7 @@ class TerminalBackend final : public Backend {
   std::unique_ptr<SdlSpeaker> sound_;
   bool soundTried_ = false;
   uint64_t lastPresentUs_ = 0;
+  bool afterModeSwitch_ = false;
 };
 
 }  // namespace

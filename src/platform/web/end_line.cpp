@@ -14,7 +14,8 @@ void ShowEndLine(Machine& m, int status) {
       m.ScrollUp(1, 1, 80, 25, 1, 0x07);
       row = 25;
     }
-    for (size_t i = 0; i < line.size() && i < 80; ++i) m.Text()[((row - 1) * 80 + int(i)) * 2] = uint8_t(line[i]);
+    for (size_t i = 0; i < line.size() && i < 80; ++i)
+      m.Text()[((row - 1) * 80 + int(i)) * 2] = uint8_t(line[i]);
     ++row;
   }
   m.SetCursorPosition(int(lines[2].size()) + 1, row - 1);

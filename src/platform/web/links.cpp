@@ -1,3 +1,5 @@
 #include "platform/web/links.h"
 
-std::vector<ScreenLink> VisibleLinks(const Frame&) { return {}; }
+std::vector<ScreenLink> VisibleLinks(const Frame&) {
+  return {};
+}

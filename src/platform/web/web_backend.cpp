@@ -5,7 +5,11 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/backends.h"
+#include "platform/dos_prompt.h"
+#include "platform/files.h"
 #include "platform/screen_text.h"
+#include "platform/web/end_line.h"
 #include "platform/web/links.h"
 #include "platform/web/web_keys.h"
 
@@ -17,11 +21,13 @@ EM_JS(void, PageText, (const char* rows, const int* links, int linkCount),
       { VelmoraPage.text(UTF8ToString(rows), HEAP32.subarray(links >> 2, (links >> 2) + linkCount * 3)); });
 EM_JS(int, PageTakeEvent, (int* out), { return VelmoraPage.takeEvent(HEAP32, out >> 2); });
 // startMs: the moment (performance.now) that the first sample stands for.
-EM_JS(void, PageFeedAudio, (const float* samples, int count, double startSample, double startMs),
-      { VelmoraPage.feedAudio(HEAPF32.subarray(samples >> 2, (samples >> 2) + count), startSample, startMs); });
+EM_JS(void, PageFeedAudio, (const float* samples, int count, double startSample, double startMs), {
+  VelmoraPage.feedAudio(HEAPF32.subarray(samples >> 2, (samples >> 2) + count), startSample, startMs);
+});
 EM_JS(void, PageAudioCommand, (int seq, int divisor, double sample),
       { VelmoraPage.audioCommand(seq, divisor, sample); });
 EM_JS(void, PageAudioActive, (), { VelmoraPage.audioActive(); });
+EM_JS(void, PageEnded, (int status), { VelmoraPage.ended(status); });
 // Resolves after ms milliseconds (ms < 0: never by itself), or at the next
 // input event when wake is set.
 EM_ASYNC_JS(void, PageSleep, (double ms, int wake), { await VelmoraPage.sleep(ms, wake); });
@@ -43,7 +49,9 @@ constexpr int kAudioBlock = 128;
 
 extern "C" {
 
-EMSCRIPTEN_KEEPALIVE volatile int* web_input_flag() { return &InputWaiting; }
+EMSCRIPTEN_KEEPALIVE volatile int* web_input_flag() {
+  return &InputWaiting;
+}
 
 // The page writes a key's name here (UTF-8, NUL-ended) and asks for its BIOS
 // word (0: the browser keeps the key). A static buffer: an export called while
@@ -52,7 +60,9 @@ EMSCRIPTEN_KEEPALIVE char* web_key_name() {
   static char name[64];
   return name;
 }
-EMSCRIPTEN_KEEPALIVE int web_key_word(int modifiers) { return WebKeyWord(web_key_name(), modifiers); }
+EMSCRIPTEN_KEEPALIVE int web_key_word(int modifiers) {
+  return WebKeyWord(web_key_name(), modifiers);
+}
 
 // The page's audio context has started (after the first user gesture).
 EMSCRIPTEN_KEEPALIVE void web_audio_start(double sampleRate);
@@ -70,9 +80,13 @@ namespace {
 double PendingRate = 0;
 }
 
-void web_audio_start(double sampleRate) { PendingRate = sampleRate; }
+void web_audio_start(double sampleRate) {
+  PendingRate = sampleRate;
+}
 
-WebBackend::WebBackend(Machine& machine) : machine_(machine) { Current = this; }
+WebBackend::WebBackend(Machine& machine) : machine_(machine) {
+  Current = this;
+}
 
 WebBackend::~WebBackend() {
   if (Current == this) Current = nullptr;
@@ -164,9 +178,13 @@ void WebBackend::WaitUntil(uint64_t deadlineUs, bool wakeOnInput) {
   TakeInput();
 }
 
-void WebBackend::Speaker(uint32_t divisor) { Sound(divisor, false); }
+void WebBackend::Speaker(uint32_t divisor) {
+  Sound(divisor, false);
+}
 
-void WebBackend::Beep() { Sound(SpeakerSynth::kBeepDivisor, true); }
+void WebBackend::Beep() {
+  Sound(SpeakerSynth::kBeepDivisor, true);
+}
 
 void WebBackend::Sound(uint32_t divisor, bool beep) {
   if (PendingRate > 0 && !audioStarted_) {
@@ -212,7 +230,24 @@ int WebBackend::RenderAudio() {
       PageAudioCommand(int(seq), int(divisor), double(samplesDone_ + at));
     }
   }
-  PageFeedAudio(audio_.data(), int(count), double(samplesDone_), (audioStartUs_ + double(samplesDone_) * 1e6 / rate) / 1000.0);
+  PageFeedAudio(audio_.data(), int(count), double(samplesDone_),
+                (audioStartUs_ + double(samplesDone_) * 1e6 / rate) / 1000.0);
   samplesDone_ = due;
   return int(count);
+}
+
+std::unique_ptr<Backend> OpenWebBackend(Machine& machine) {
+  // The data directory is packed beside the module and mounted here.
+  DataDirectory = "/data";
+  auto backend = std::make_unique<WebBackend>(machine);
+  // The screen the reader is started from; set-up saves it, shutdown shows it.
+  ShowDosPrompt(machine);
+  backend->Present(machine.CurrentFrame());
+  return backend;
+}
+
+void EndWebPage(Machine& machine, int status) {
+  ShowEndLine(machine, status);
+  machine.PresentIfChanged(false);
+  PageEnded(status);
 }

@@ -7,11 +7,11 @@
 #include <cstdint>
 #include <memory>
 
+#include "platform/audio/sdl_speaker.h"
+#include "platform/frame_diff.h"
 #include "platform/machine.h"
 #include "platform/render.h"
-#include "platform/frame_diff.h"
 #include "platform/window/layout.h"
-#include "platform/audio/sdl_speaker.h"
 
 struct SDL_Window;
 struct SDL_Surface;

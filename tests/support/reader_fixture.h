@@ -8,9 +8,9 @@
 
 #include "display/font.h"
 #include "pages/history.h"
+#include "pages/map_table.h"
 #include "pages/page_store.h"
 #include "reader/main_loop.h"
-#include "pages/map_table.h"
 #include "support/data_dir.h"
 #include "support/machine_fixture.h"
 

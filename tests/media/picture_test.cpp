@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "pages/reader_fixture.h"
 #include "platform/failure.h"
 #include "platform/render.h"
+#include "support/reader_fixture.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 
 #include <cstring>
 
-#include "pages/reader_fixture.h"
 #include "platform/failure.h"
 #include "shell/setup.h"
+#include "support/reader_fixture.h"
 
 class ReaderRunTest : public ReaderTest {
  protected:

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "reader/reader_run.h"
+#include "support/reader_run.h"
 
 namespace {
 
