@@ -27,6 +27,16 @@ fail() { echo "FAIL: $*"; echo "--- pane:"; tm capture-pane -p -t t 2>/dev/null;
 # start W H [ENV...]: the reader on the fixture data in a pane of W x H.
 start() { pane_start "$data" "$@"; }
 row() { screen | sed -n "${1}p"; }
+# wait_row N GLOB [SECONDS]: until row N matches the pattern.
+wait_row() {
+  local i
+  for i in $(seq 1 $((${3:-5} * 20))); do
+    # shellcheck disable=SC2053  # a pattern on purpose
+    [[ "$(row "$1")" == $2 ]] && return 0
+    sleep 0.05
+  done
+  return 1
+}
 press() { send $'\e'"[<${3:-0};$1;$2M"; sleep 0.1; }
 release() { send $'\e'"[<${3:-0};$1;$2m"; sleep 0.1; }
 click() { press "$@"; release "$@"; sleep 0.2; }
@@ -203,12 +213,12 @@ short)
   press 80 24
   sleep 0.3
   release 80 24
-  row 1 | grep -q "^Rivi" || fail "the down arrow did not scroll: '$(row 1)'"
+  wait_row 1 "Rivi*" || fail "the down arrow did not scroll: '$(row 1)'"
   # Up to the menu bar, and out through the File menu.
   move 40 10
   move 6 1
   wait_for "Tiedosto" || fail "the pointer on the top row did not show the menu bar"
-  [[ "$(row 1)" == "   ▤  Tiedosto"* ]] || fail "no menu bar: '$(row 1)'"
+  wait_row 1 "   ▤  Tiedosto*" || fail "no menu bar: '$(row 1)'"
   click 6 1
   wait_for "Lopeta" || fail "no File menu"
   click 8 3
@@ -227,9 +237,9 @@ grow)
   to_first_page || exit 1
   wait
   [ "$(screen | wc -l)" = 25 ] || fail "the terminal did not grow: $(screen | wc -l) rows"
+  wait_row 25 "Rivi 24:*↓" || fail "row 25: '$(row 25)'"
   [[ "$(row 1)" == "   ▤  Tiedosto"* ]] || fail "no menu bar: '$(row 1)'"
   [ "$(row 2)" = "$(printf 'Testisivu%70s↑' '')" ] || fail "row 2: '$(row 2)'"
-  [[ "$(row 25)" == "Rivi 24:"*"↓" ]] || fail "row 25: '$(row 25)'"
   tm send-keys -t t Escape
   expect_restored "grown to 25 rows" 0
   ;;
