@@ -100,6 +100,9 @@ class TerminalBackend final : public Backend {
     enc_.options.truecolor = EnvIs("COLORTERM", {"truecolor", "24bit"});
     // GNU screen erases with the default colour unless told otherwise.
     enc_.options.bce = !(std::getenv("STY") && !std::getenv("TMUX"));
+    // A terminal not in UTF-8 mode gets its own charset, never a C1 byte.
+    auto charset = std::make_shared<const Charset>(Charset::FromLocale());
+    if (!charset->IsUtf8()) enc_.options.charset = charset;
     // The console has no alternate screen, and GNU screen may have it off
     // (Debian's screenrc): clear what we drew at the end.
     clearAtEnd_ = virtualConsole_ || std::getenv("STY");
@@ -216,6 +219,7 @@ class TerminalBackend final : public Backend {
     if (kitty_) r += kKittyDeleteAll;
     r += kMouseOff;
     r += "\x1b[m\x1b[r\x1b[?25h\x1b[?1049l";
+    if (enc_.options.charset) r += "\x1b(B";  // an end within a frame may leave line drawing on
     return r;
   }
 
