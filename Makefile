@@ -23,6 +23,11 @@ CHECKS := cmake:cmake g++:g++ pkg-config:pkg-config /usr/include/SDL2/SDL.h:libs
 
 .PHONY: all deps configure build run test data install uninstall package screenshots clean
 
+# The web site (Emscripten, and the acorn its optimizer needs) and its browser tests.
+PACKAGES += emscripten node-acorn chromium python3
+CHECKS += em++:emscripten /usr/share/nodejs/acorn/package.json:node-acorn chromium:chromium python3:python3
+.PHONY: web web-deps serve
+
 all: build
 
 deps:
@@ -44,11 +49,25 @@ deps:
 # What `make run` builds: the reader and the libraries it links.
 RUN_TARGETS := velmora
 
-configure: deps
+configure: deps web-deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
+
+# puppeteer-core and axe-core for the browser tests, as the committed lock file has them.
+web-deps:
+	@[ -f tests/web/node_modules/.package-lock.json ] && [ tests/web/node_modules/.package-lock.json -nt tests/web/package-lock.json ] || \
+	  npm ci --prefix tests/web --no-audit --no-fund
+
+# The static site in build-web/site/ (the native build makes it too).
+web: build
+
+# Serves the site on this machine only.
+SERVE_PORT ?= 8018
+serve: web
+	@echo "Velmora: http://127.0.0.1:$(SERVE_PORT)/"
+	cd build-web/site && python3 -m http.server $(SERVE_PORT) --bind 127.0.0.1
 
 run: configure
 	cmake --build $(BUILD) -j $(JOBS) --target $(RUN_TARGETS)
