@@ -128,7 +128,7 @@ class EncoderRandomTest : public ::testing::TestWithParam<Variant> {};
 TEST_P(EncoderRandomTest, TheTerminalShowsEveryFrame) {
   const Variant v = GetParam();
   term::ScreenEncoder enc;
-  enc.options = {v.truecolor, v.bce, v.scrolling, v.colours256};
+  enc.options = {v.truecolor, v.bce, v.scrolling, v.colours256, nullptr};
   VtModel vt(v.width, v.height, v.bce);
   vt.Feed("\x1b[?25l");  // the back end hides the cursor when it starts
   PageMaker pages(v.width, v.height);

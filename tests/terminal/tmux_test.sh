@@ -335,6 +335,46 @@ probes)
     rm -f "$work"/stty.*
   done
   ;;
+charset-c)
+  # A terminal that is not in UTF-8 mode (LC_ALL=C): page text whose UTF-8
+  # holds C1 bytes (a title set, mouse reporting off, a DCS) changes nothing,
+  # frames come through the line-drawing set, and the mouse still works.
+  cp -r "$data" "$work/data"
+  {
+    printf '   1 111ttoinen\r\n+++\r\nToinen sivu\r\n'
+    printf '\xbc2;OTSIKKO\x9a\r\n'
+    printf '\xbe?1000l\xbe?1003l\xbe?1006l\xbe?1002l\r\n'
+    printf '\xbf\xcd\xde\xa9x\x9a\xc3\r\n'
+    printf '\xda\xc4\xbf\r\n\xc0\xc4\xd9\r\n'
+    printf '\x84 \x94 \x86\r\n'
+  } >"$work/data/vlmr"
+  pane_gate=1 pane_start "$work/data" 80 25 LC_ALL=C LANG=C
+  tm pipe-pane -t t -O "cat >>'$work/raw'"
+  touch "$work/go"
+  wait_for "VELMORA" || { fail "no title box"; exit 1; }
+  click 40 12
+  sleep 1
+  click 40 12
+  wait_for "Toinen sivu" || { fail "no first page"; exit 1; }
+  sleep 0.3
+  [ "$(modes)" = "1 1 0 0 1 0" ] || fail "page text changed the pane modes: '$(modes)'"
+  tm display -p -t t '#{pane_title}' | grep -q OTSIKKO && fail "page text set the title"
+  # tmux marks what it takes as line drawing with SO ... SI (a mark holds
+  # across rows).
+  tm capture-pane -p -e -t t >"$work/marked"
+  perl -0777 -ne 'exit(/\x0e[^\x0f]*lqk\r?\n[^\x0f]*mqj/ ? 0 : 1)' "$work/marked" || fail "a frame is not in line drawing"
+  [ "$(row 8)" = "a o a" ] || fail "letters without their marks: '$(row 8)'"
+  click 5 2
+  wait_for "Toinen sivu on tassa." || fail "the mouse does not work after the page"
+  tm send-keys -t t Escape
+  expect_restored "LC_ALL=C" 0
+  # The raw bytes: no C1 control, and no OSC, DCS, APC, PM or SOS.
+  perl -0777 -ne 'exit(/[\x80-\x9f]/ ? 1 : 0)' "$work/raw" || fail "a byte 80h-9Fh went out"
+  # Nothing after the reader's own start-up queries, which end with the
+  # device attributes query.
+  perl -0777 -ne 's/^.*?\e\[c//s; exit(/\e[\]P_^X]/ ? 1 : 0)' "$work/raw" || fail "an OSC, DCS, APC, PM or SOS went out"
+  grep -qF $'\e(0' "$work/raw" || fail "no line drawing"
+  ;;
 *)
   echo "unknown scenario $scenario"
   exit 2

@@ -168,8 +168,12 @@ void MoveTo(State& s, int row, int col, std::string& out) {
   s.row = row, s.col = col;
 }
 
-size_t Utf8Length(char32_t ch) {
-  return ch < 0x80 ? 1 : ch < 0x800 ? 2 : ch < 0x10000 ? 3 : 4;
+// A character in the terminal's charset.
+void PutChar(bool& lineDrawing, const EncoderOptions& o, char32_t ch, std::string& out) {
+  if (o.charset)
+    o.charset->Append(ch, lineDrawing, out);
+  else
+    AppendUtf8(out, ch);
 }
 
 // Whether the pen as it is draws this cell.
@@ -178,8 +182,8 @@ bool PenDraws(const State& s, const Cell& c) {
   return IsBlank(c) || (c.fg == s.fg && c.style == s.style);
 }
 
-void PutCell(State& s, const Cell& c, int width, std::string& out) {
-  AppendUtf8(out, c.ch);
+void PutCell(State& s, const Cell& c, int width, const EncoderOptions& o, std::string& out) {
+  PutChar(s.lineDrawing, o, c.ch, out);
   s.shown.At(s.col, s.row) = c;
   if (++s.col >= width) s.col = -1;  // pending wrap: column unknown
 }
@@ -252,21 +256,23 @@ void EncodeDiff(State& s, const Grid& want, const EncoderOptions& o, std::string
       bool bridged = false;
       if (s.row == r && s.col >= 0 && s.col < c) {
         std::string move = MoveSeq(s, r, c);
-        size_t bytes = 0;
+        std::string bridge;
+        bool lineDrawing = s.lineDrawing;
         bool ok = true;
         for (int i = s.col; i < c && ok; ++i) {
           ok = PenDraws(s, sr[i]);
-          bytes += Utf8Length(sr[i].ch);
+          PutChar(lineDrawing, o, sr[i].ch, bridge);
         }
-        if (ok && bytes <= move.size()) {
-          for (int i = s.col; i < c; ++i) AppendUtf8(out, sr[i].ch);
+        if (ok && bridge.size() <= move.size()) {
+          out += bridge;
+          s.lineDrawing = lineDrawing;
           s.col = c;
           bridged = true;
         }
       }
       if (!bridged) MoveTo(s, r, c, out);
       SetPen(s, cell.fg, cell.bg, cell.style, IsBlank(cell), o, out);
-      PutCell(s, cell, w, out);
+      PutCell(s, cell, w, o, out);
       ++c;
     }
   }
@@ -399,6 +405,8 @@ void ScreenEncoder::Encode(const Grid& want, std::string& out) {
 }
 
 void ScreenEncoder::PlaceCursor(bool visible, int col, int row, std::string& out) {
+  // Between frames the terminal's characters are its usual ones.
+  EndLineDrawing(st_.lineDrawing, out);
   if (visible) {
     MoveTo(st_, row, col, out);
     if (!cursorVisible_) out += "\x1b[?25h";

@@ -32,8 +32,6 @@ namespace {
 constexpr const char* kNotice[] = {
     "Suurenna p\u00e4\u00e4te v\u00e4hint\u00e4\u00e4n 80 x 24 merkin kokoiseksi.",
     "Make the terminal at least 80 x 24 characters."};
-// Asks the terminal to grow to 25 rows (xterm and others honour it).
-constexpr char kGrowTo25[] = "\x1b[8;25;80t";
 constexpr uint16_t kEscKey = 0x011B, kCtrlC = 0x2E03;
 // Whether the terminal has the kitty graphics protocol (kitty, WezTerm,
 // Konsole): a one-pixel image it only checks and answers for.
@@ -100,6 +98,9 @@ class TerminalBackend final : public Backend {
     enc_.options.truecolor = EnvIs("COLORTERM", {"truecolor", "24bit"});
     // GNU screen erases with the default colour unless told otherwise.
     enc_.options.bce = !(std::getenv("STY") && !std::getenv("TMUX"));
+    // A terminal not in UTF-8 mode gets its own charset, never a C1 byte.
+    auto charset = std::make_shared<const Charset>(Charset::FromLocale());
+    if (!charset->IsUtf8()) enc_.options.charset = charset;
     // The console has no alternate screen, and GNU screen may have it off
     // (Debian's screenrc): clear what we drew at the end.
     clearAtEnd_ = virtualConsole_ || std::getenv("STY");
@@ -216,6 +217,7 @@ class TerminalBackend final : public Backend {
     if (kitty_) r += kKittyDeleteAll;
     r += kMouseOff;
     r += "\x1b[m\x1b[r\x1b[?25h\x1b[?1049l";
+    if (enc_.options.charset) r += "\x1b(B";  // an end within a frame may leave line drawing on
     return r;
   }
 
@@ -228,7 +230,9 @@ class TerminalBackend final : public Backend {
     EnterModes();
     // One row short: ask for the 25th. Where the terminal does not grow, the
     // screen is shown in 24 rows that follow the pointer.
-    if (rows_ == 24 && cols_ >= 80 && !virtualConsole_) Write(kGrowTo25);
+    // The request keeps the width (80 in xterm's default 80x24); xterm and
+    // others honour it.
+    if (rows_ == 24 && cols_ >= 80 && !virtualConsole_) Write("\x1b[8;25;" + std::to_string(cols_) + "t");
     // The queries, the primary device attributes last: every terminal answers
     // that, so its answer says the others will not come.
     std::string q;
@@ -312,7 +316,7 @@ class TerminalBackend final : public Backend {
   // Where the 25 rows sit: centred, or in 24 rows from the view's top row.
   void PlaceRows() { offY_ = rows_ >= 25 ? (rows_ - 25) / 2 : -viewTop_; }
 
-  // In 24 rows the view shows rows 1-24 or 2-25. The terminal's top and
+  // In 24 rows the view shows rows 1-24 or 2-25 (docs/QUIRKS.md). The terminal's top and
   // bottom rows reach the screen's first and last ones: the pointer there
   // (or the text cursor on a row out of view) moves the view. Returns
   // whether it moved.
@@ -548,7 +552,7 @@ class TerminalBackend final : public Backend {
 
   bool OnKey(uint16_t key) {
     // Ctrl-C ends the reader as SIGINT does: raw mode keeps the terminal
-    // from sending the signal itself.
+    // from sending the signal itself (docs/QUIRKS.md).
     if (key == kCtrlC) {
       raise(SIGINT);
       return false;
