@@ -255,7 +255,7 @@ class TerminalBackend final : public Backend {
     }
     q += "\x1b[c";
     Write(q);
-    queriesOpen_ = true;
+    awaited_ = kAwaitAttributes | (virtualConsole_ ? 0 : kAwaitMode | kAwaitColour | kAwaitCell | kAwaitKitty);
     uint64_t until = MonotonicUs() + kQueryTimeoutUs;
     while (!answered_ && !closeRequested_ && !outputDead_) {
       uint64_t now = MonotonicUs();
@@ -263,8 +263,6 @@ class TerminalBackend final : public Backend {
       timespec ts = Relative(until - now);
       Pump(&ts);
     }
-    // What looks like an answer later was never asked for.
-    queriesOpen_ = false;
     SetRestore(in_, out_, saved_, ResetBytes());
   }
 
@@ -533,25 +531,25 @@ class TerminalBackend final : public Backend {
       }
       case TermEvent::Attributes:
         answered_ = true;
-        if (!queriesOpen_) return false;
+        if (!Awaited(kAwaitAttributes)) return false;
         for (size_t i = 1; i < e.params.size(); ++i)
           if (e.params[i] == 4) sixel_ = true;
         return false;
       case TermEvent::Graphics:
-        if (!queriesOpen_) return false;
+        if (!Awaited(kAwaitKitty)) return false;
         // The kitty graphics protocol's answer to the query (id 31).
         if (e.text.rfind("Gi=31;", 0) == 0 && e.text.find(";OK") != std::string::npos) kitty_ = true;
         return false;
       case TermEvent::ModeReport:
-        if (!queriesOpen_) return false;
+        if (!Awaited(kAwaitMode)) return false;
         if (e.params.size() >= 2 && e.params[0] == 2026 && (e.params[1] == 1 || e.params[1] == 2))
           sync_ = true;
         return false;
       case TermEvent::CellPixels:
-        if (queriesOpen_ && CellSizeSane(e.params[1], e.params[0])) cellH_ = e.params[0], cellW_ = e.params[1];
+        if (Awaited(kAwaitCell) && CellSizeSane(e.params[1], e.params[0])) cellH_ = e.params[0], cellW_ = e.params[1];
         return false;
       case TermEvent::Text:
-        if (queriesOpen_ && e.text.rfind("1$r", 0) == 0) {
+        if (e.text.rfind("1$r", 0) == 0 && Awaited(kAwaitColour)) {
           for (const char* form : {"48;2;1;2;3", "48:2:1:2:3", "48:2::1:2:3"})
             if (e.text.find(form) != std::string::npos && !enc_.options.truecolor) {
               enc_.options.truecolor = true;
@@ -667,7 +665,15 @@ class TerminalBackend final : public Backend {
   int pipe_ = -1;
   // What the terminal told about itself.
   bool answered_ = false, sync_ = false, sixel_ = false, kitty_ = false;
-  bool queriesOpen_ = false;  // the start-up queries are out and not all answered
+  // The start-up queries not answered yet. Each takes its first answer only:
+  // anything later that looks like one was never asked for.
+  enum : unsigned { kAwaitAttributes = 1, kAwaitMode = 2, kAwaitColour = 4, kAwaitCell = 8, kAwaitKitty = 16 };
+  unsigned awaited_ = 0;
+  bool Awaited(unsigned query) {
+    bool was = awaited_ & query;
+    awaited_ &= ~query;
+    return was;
+  }
   bool beeped_ = false;
   uint64_t lastBeepUs_ = 0;
   int cellW_ = 0, cellH_ = 0, pixW_ = 0, pixH_ = 0;
