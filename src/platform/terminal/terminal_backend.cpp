@@ -32,8 +32,6 @@ namespace {
 constexpr const char* kNotice[] = {
     "Suurenna p\u00e4\u00e4te v\u00e4hint\u00e4\u00e4n 80 x 24 merkin kokoiseksi.",
     "Make the terminal at least 80 x 24 characters."};
-// Asks the terminal to grow to 25 rows (xterm and others honour it).
-constexpr char kGrowTo25[] = "\x1b[8;25;80t";
 constexpr uint16_t kEscKey = 0x011B, kCtrlC = 0x2E03;
 // Whether the terminal has the kitty graphics protocol (kitty, WezTerm,
 // Konsole): a one-pixel image it only checks and answers for.
@@ -243,7 +241,9 @@ class TerminalBackend final : public Backend {
     EnterModes();
     // One row short: ask for the 25th. Where the terminal does not grow, the
     // screen is shown in 24 rows that follow the pointer.
-    if (rows_ == 24 && cols_ >= 80 && !virtualConsole_) Write(kGrowTo25);
+    // The request keeps the width (80 in xterm's default 80x24); xterm and
+    // others honour it.
+    if (rows_ == 24 && cols_ >= 80 && !virtualConsole_) Write("\x1b[8;25;" + std::to_string(cols_) + "t");
     // The queries, the primary device attributes last: every terminal answers
     // that, so its answer says the others will not come.
     std::string q;
