@@ -328,7 +328,7 @@ class TerminalBackend final : public Backend {
   // Where the 25 rows sit: centred, or in 24 rows from the view's top row.
   void PlaceRows() { offY_ = rows_ >= 25 ? (rows_ - 25) / 2 : -viewTop_; }
 
-  // In 24 rows the view shows rows 1-24 or 2-25. The terminal's top and
+  // In 24 rows the view shows rows 1-24 or 2-25 (docs/QUIRKS.md). The terminal's top and
   // bottom rows reach the screen's first and last ones: the pointer there
   // (or the text cursor on a row out of view) moves the view. Returns
   // whether it moved.
@@ -569,7 +569,7 @@ class TerminalBackend final : public Backend {
 
   bool OnKey(uint16_t key) {
     // Ctrl-C ends the reader as SIGINT does: raw mode keeps the terminal
-    // from sending the signal itself.
+    // from sending the signal itself (docs/QUIRKS.md).
     if (key == kCtrlC) {
       raise(SIGINT);
       return false;
