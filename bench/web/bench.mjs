@@ -6,6 +6,7 @@ import os from "node:os";
 import path from "node:path";
 import zlib from "node:zlib";
 import { fileURLToPath } from "node:url";
+import { execFileSync } from "node:child_process";
 import { serve } from "./serve.mjs";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
@@ -17,6 +18,36 @@ const CHROMIUM = env("CHROMIUM", "/usr/bin/chromium");
 const SITE = path.resolve(env("SITE", path.join(here, "../../build-web/site")));
 const OUT = path.resolve(env("OUT", path.join(here, "../../build-bench/web")));
 const VIEWPORT = { width: 1024, height: 768 };
+const VELMORA_SCRIPT = env("VELMORA_SCRIPT", path.join(here, "../../build-bench/velmora-script"));
+const DATA = path.resolve(env("DATA", path.join(here, "../../data")));
+
+// The reader is measured where a reader would wait: on its first page, the
+// title and the picture clicked through. The reference screen for those
+// clicks comes from velmora-script on the same data.
+const THROUGH = ["click 40 12", "click 40 12"];
+function velmoraScreen() {
+  const script = path.join(os.tmpdir(), `velmora-bench-web-${process.pid}.vs`);
+  fs.writeFileSync(script, [...THROUGH, "screen", ""].join("\n"));
+  try {
+    return execFileSync(VELMORA_SCRIPT, [script], { cwd: DATA, encoding: "utf8" });
+  } finally {
+    fs.rmSync(script, { force: true });
+  }
+}
+
+async function clickThrough(page) {
+  const box = await page.evaluate(() => {
+    const c = [...document.querySelectorAll("canvas")]
+      .sort((a, b) => b.clientWidth * b.clientHeight - a.clientWidth * a.clientHeight)[0];
+    const r = c.getBoundingClientRect();
+    return { x: r.x + r.width / 2, y: r.y + r.height / 2 };
+  });
+  for (let i = 0; i < THROUGH.length; i++) {
+    await sleep(1500);
+    await page.mouse.click(box.x, box.y);
+  }
+  await sleep(1500);
+}
 
 // The emulator's screen at its prompt, as its screenshot shows it.
 const JSDOS_SCREEN = `
@@ -33,7 +64,11 @@ Z:\\>`;
 
 const CODE = new Set([".html", ".js", ".mjs", ".wasm", ".css"]);
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
-const words = (text) => [...new Set(text.match(/[\p{L}\p{N}]+/gu) ?? [])];
+// Words as a reader sees them: runs of letters and digits of the texts'
+// alphabets. The picture font's headings come out of the screen dump as other
+// CP437 characters (box pieces, accented capitals), which are no words.
+const words = (text) => [...new Set(text.match(/[A-Za-z0-9ÅÄÖåäöÉé]+/g) ?? [])]
+  .filter((w) => w.length > 1 || /[0-9A-Za-z]/.test(w));
 
 function gzipSizes(files) {
   const sum = { code: 0, data: 0, codeRaw: 0, dataRaw: 0 };
@@ -160,7 +195,7 @@ async function load(site, run) {
     const found = screenWords.filter((w) => axWords.has(w.toLowerCase()));
     const findable = await page.evaluate((ws) => ws.filter((w) => {
       getSelection().removeAllRanges();
-      return window.find(w, false, false, true);
+      return window.find(w, false, false, true, true);
     }).length, screenWords);
 
     if (run === 0) {
@@ -169,6 +204,8 @@ async function load(site, run) {
       if (frame?.image) fs.writeFileSync(path.join(OUT, `${site.name}-first-frame.png`),
         Buffer.from(frame.image.split(",")[1], "base64"));
       fs.writeFileSync(path.join(OUT, `${site.name}-ax.txt`), ax);
+      fs.writeFileSync(path.join(OUT, `${site.name}-not-in-ax.txt`),
+        screenWords.filter((w) => !found.includes(w)).join("\n") + "\n");
     }
     const served = site.server.served();
     return {
@@ -220,6 +257,7 @@ async function main() {
     console.error("js-dos is not installed: npm ci in bench/web.");
     process.exit(1);
   }
+  const velmoraText = velmoraScreen();
   const servers = {
     jsdos: await serve([["/", path.join(here, "jsdos")], ["/js-dos/", jsdosDist]]),
     velmora: await serve([["/", SITE]]),
@@ -227,8 +265,8 @@ async function main() {
   };
   const sites = [
     { name: "js-dos", server: servers.jsdos, entry: "", screenText: async () => JSDOS_SCREEN },
-    { name: "velmora", server: servers.velmora, entry: "",
-      screenText: async (page) => page.evaluate(() => window.__benchScreenText?.() ?? "") },
+    { name: "velmora", server: servers.velmora, entry: "", afterFirstFrame: clickThrough,
+      screenText: async () => velmoraText },
     { name: "blank", server: servers.blank, entry: "" },
   ];
   // js-dos and the reader have no canvas to wait for on the blank page.
@@ -268,7 +306,6 @@ function machine() {
 }
 
 async function chromiumVersion() {
-  const { execFileSync } = await import("node:child_process");
   try {
     return execFileSync(CHROMIUM, ["--version"], { encoding: "utf8" }).trim();
   } catch {
