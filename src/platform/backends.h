@@ -13,3 +13,8 @@ std::unique_ptr<Backend> OpenWindowBackend(Machine& machine);
 std::unique_ptr<Backend> OpenTerminalBackend(Machine& machine);
 // No display and no pointer, real clock: the reader reports that it needs a VGA.
 std::unique_ptr<Backend> OpenHeadlessBackend(Machine& machine);
+// The web page's (the Emscripten build only): data from the page's package,
+// the DOS prompt shown.
+std::unique_ptr<Backend> OpenWebBackend(Machine& machine);
+// After Main on a web page: the end line under the prompt, and the page told.
+void EndWebPage(Machine& machine, int status);

@@ -2,10 +2,12 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <linux/openat2.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <unistd.h>
+#ifdef __linux__
+#include <linux/openat2.h>
+#include <sys/syscall.h>
+#endif
 
 #include <algorithm>
 #include <cerrno>
@@ -99,6 +101,11 @@ int OpenResolvedInside(const std::string& dir, const std::string& name, int& err
 // Opens a name of the directory; a symlink may lead anywhere inside it, but
 // not out of it.
 int OpenBeneath(const DirHandle& d, const std::string& dir, const std::string& name, int& err) {
+#ifndef __linux__
+  // No openat2 (the web page's in-memory files): the path is checked instead.
+  (void)d;
+  return OpenResolvedInside(dir, name, err);
+#else
   open_how how{};
   how.flags = kOpenFlags;
   how.resolve = RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS;
@@ -113,6 +120,7 @@ int OpenBeneath(const DirHandle& d, const std::string& dir, const std::string& n
   if (err == EXDEV || err == ENOSYS || err == EPERM || err == EINVAL || err == E2BIG)
     return OpenResolvedInside(dir, name, err);
   return -1;
+#endif
 }
 
 bool IsRegularEntry(const DirHandle& d, const std::string& name) {

@@ -122,6 +122,12 @@ uint8_t Machine::InputStatus1() {
   // 70 Hz refresh with a retrace of about a tenth of the frame. A read outside
   // the retrace sleeps to its start, so polling loops do not spin.
   constexpr uint64_t kFrame = 1000000 / 70, kRetrace = kFrame / 10;
+  if (backend && !backend->ScansOut()) {
+    // Nothing to keep in step with: a retrace begins when one is waited for
+    // and ends at the next read, so a wait for either edge ends at once.
+    retrace_ = !retrace_;
+    return retrace_ ? 0x08 : 0x00;
+  }
   uint64_t now = NowUs();
   uint64_t phase = now % kFrame;
   if (phase >= kFrame - kRetrace) return 0x08;

@@ -61,6 +61,9 @@ class Backend {
   virtual void Beep() = 0;
   // The next frame boundary after now (60 Hz unless the back end knows better).
   virtual uint64_t NextFrameUs(uint64_t nowUs);
+  // Whether a refresh of its own shows the picture (a monitor, a window); a
+  // terminal has none, so there is no vertical retrace to wait for.
+  virtual bool ScansOut() { return true; }
 };
 
 // Thrown from a poll when the user closed the window or the process was asked
@@ -174,6 +177,7 @@ struct Machine {
   bool BlinkOn();
   uint64_t NextBlinkUs();
   int idlePolls_ = 0;
+  bool retrace_ = false;  // the retrace bit without a refresh, see InputStatus1
   uint64_t lastButtonChangeUs_ = 0;
   bool haveButtonChange_ = false;
   uint64_t pendingInputDueUs_ = kNoDeadline;

@@ -16,7 +16,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../window/e2e.sh"
 . "$here/data.sh"
 
-command -v xdotool >/dev/null && command -v import >/dev/null || { echo "xdotool or ImageMagick missing: skipped"; exit 77; }
+command -v xdotool >/dev/null || skip_for xdotool xdotool
+command -v import >/dev/null || skip_for imagemagick "ImageMagick's import"
 
 # Starts the reader on fresh data and brings it to its first page.
 start_reader() {

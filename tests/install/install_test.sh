@@ -30,6 +30,10 @@ launcher=$prefix/bin/velmora
 "$launcher" --help >"$work/help" 2>&1 || e2e_fail "--help failed"
 grep -q "VLMR.DOC" "$work/help" && grep -q "ESC" "$work/help" && grep -q "Exit status" "$work/help" ||
   e2e_fail "--help lacks the guide, ESC or the exit statuses: $(cat "$work/help")"
+# What a terminal needs, and which show pictures as sixel.
+for words in "80 columns and 25 rows" "80x24" "mouse" "UTF-8 or 8-bit" "sixel" "xterm -ti vt340" "kitty graphics"; do
+  tr '\n' ' ' <"$work/help" | tr -s ' ' | grep -qF -- "$words" || e2e_fail "--help does not say \"$words\""
+done
 [ "$("$launcher" --version)" = "velmora $(sed -n 's/^project(velmora VERSION \([0-9.]*\).*/\1/p' "$E2E_ROOT/CMakeLists.txt")" ] ||
   e2e_fail "--version: $("$launcher" --version)"
 "$launcher" --bogus >"$work/out" 2>"$work/err"
@@ -53,6 +57,9 @@ for page in velmora $tools; do
 done
 LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$prefix/share/man/man1/velmora.1.gz" 2>/dev/null >"$work/man"
 grep -q "Lopeta" "$work/man" || e2e_fail "the manual page does not render"
+for words in "80 columns and 25 rows" "80x24" "mouse reporting" "UTF-8 or 8-bit" "sixel" "xterm -ti vt340" "status is 130"; do
+  tr '\n' ' ' <"$work/man" | tr -s ' ' | grep -qF -- "$words" || e2e_fail "the manual page does not say \"$words\""
+done
 # FILES names where this install put the data, not a prefix fixed at build time.
 grep -qF "$prefix/share/velmora/" "$work/man" || e2e_fail "FILES does not name $prefix: $(grep -A3 FILES "$work/man")"
 grep -q "/usr/local" "$work/man" && e2e_fail "the manual page names /usr/local"
@@ -85,10 +92,16 @@ for p in "$deb" "$tools_deb"; do
 done
 ls "$build"/velmora-dbgsym_*.ddeb "$build"/velmora-tools-dbgsym_*.ddeb >/dev/null 2>&1 ||
   e2e_fail "no debug symbol packages"
-command -v lintian >/dev/null || e2e_fail "lintian is missing (make deps installs it)"
-lintian --fail-on error,warning "$deb" "$tools_deb" >"$work/lintian" 2>&1 ||
-  e2e_fail "lintian: $(grep -v 'root privileges' "$work/lintian")"
-grep -q "^[EW]:" "$work/lintian" && e2e_fail "lintian: $(cat "$work/lintian")"
+# Debian's checker, where it is installed (make deps installs it; CI must have it).
+if command -v lintian >/dev/null; then
+  lintian --fail-on error,warning "$deb" "$tools_deb" >"$work/lintian" 2>&1 ||
+    e2e_fail "lintian: $(grep -v 'root privileges' "$work/lintian")"
+  grep -q "^[EW]:" "$work/lintian" && e2e_fail "lintian: $(cat "$work/lintian")"
+elif [ "${CI:-}" = true ]; then
+  e2e_fail "lintian is missing: install lintian (make deps); CI skips nothing"
+else
+  echo "lintian is missing: the packages are not checked (apt-get install lintian)"
+fi
 
 # A real start of the installed launcher from elsewhere, in the window.
 e2e_start_xvfb

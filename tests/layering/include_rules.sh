@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The arrows of the source tree point down: each folder of src/ includes only
 # the folders below it (as its README says), no back end includes or names
-# another back end or the global machine, and nothing above platform/ includes
-# a system header (SDL, termios, POSIX). Prints every file that breaks a rule.
+# another back end or the global machine, the real back ends share the one
+# clock, and nothing above platform/ includes a system header (SDL, termios,
+# POSIX). Prints every file that breaks a rule.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 cd "$root/src"
@@ -60,5 +61,12 @@ for d in $backends; do
   while IFS=: read -r file line text; do
     fail "src/$file:$line: a back end works on the Machine it was opened for, not on PC"
   done < <(grep -rnE '(^|[^A-Za-z_])PC(\.[A-Za-z]|\)|,)' "platform/$d")
+done
+# The real back ends share the one clock: none keeps a time of its own.
+for d in $backends; do
+  [ "$d" = memory ] && continue  # virtual time
+  while IFS=: read -r file line text; do
+    fail "src/$file:$line: a real back end takes its time from platform/clock.h"
+  done < <(grep -rnE '(NowUs|TimeOfDay)\(\)[^;{]*override|clock_gettime|localtime' "platform/$d")
 done
 exit $status

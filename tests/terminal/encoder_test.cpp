@@ -128,7 +128,7 @@ class EncoderRandomTest : public ::testing::TestWithParam<Variant> {};
 TEST_P(EncoderRandomTest, TheTerminalShowsEveryFrame) {
   const Variant v = GetParam();
   term::ScreenEncoder enc;
-  enc.options = {v.truecolor, v.bce, v.scrolling, v.colours256};
+  enc.options = {v.truecolor, v.bce, v.scrolling, v.colours256, nullptr};
   VtModel vt(v.width, v.height, v.bce);
   vt.Feed("\x1b[?25l");  // the back end hides the cursor when it starts
   PageMaker pages(v.width, v.height);
@@ -278,9 +278,8 @@ TEST(Encoder, ANewSizeRedrawsEverything) {
 // 6x6x6 cube (0, 95, 135, 175, 215, 255) from 16 and the greys 8..238 from 232.
 TEST(Encoder, TakesTheNearestOf256Colours) {
   const std::pair<uint32_t, int> kCases[] = {
-      {0x000000, 16},  {0x0000AA, 19},  {0x00AAAA, 37},  {0xAA00AA, 127}, {0xAA5500, 130},
-      {0xAAAAAA, 248}, {0x555555, 240}, {0x5555FF, 63},  {0x55FF55, 83},  {0xFF5555, 203},
-      {0xFFFF55, 227}, {0xFFFFFF, 231},
+      {0x000000, 16},  {0x0000AA, 19}, {0x00AAAA, 37}, {0xAA00AA, 127}, {0xAA5500, 130}, {0xAAAAAA, 248},
+      {0x555555, 240}, {0x5555FF, 63}, {0x55FF55, 83}, {0xFF5555, 203}, {0xFFFF55, 227}, {0xFFFFFF, 231},
   };
   for (auto [rgb, index] : kCases) EXPECT_EQ(term::Nearest256(rgb), index) << std::hex << rgb;
 

@@ -41,6 +41,9 @@ std::string Describe(const std::vector<TermEvent>& events) {
       case TermEvent::Text:
         s += "text:" + e.text;
         break;
+      case TermEvent::Graphics:
+        s += "apc:" + e.text;
+        break;
     }
   }
   return s;
@@ -113,7 +116,8 @@ const Case kCases[] = {
     {"\x1b[34;10;5M\x1b[35;10;5M\x1b[66;11;5M", 0, "mouse:10,5,b2 mouse:10,5,b0 mouse:11,5,b0"},
     {"\x1b[M *%\x1b[M#*%\x1b[M@+%", 0, "mouse:10,5,b1 mouse:10,5,b0 mouse:11,5,b0"},
     {"\x1b[<32;11;6M\x1b[<34;12;6M", 0, "mouse:11,6,b0 mouse:12,6,b0"},
-    {"\x1b[<2;3;4M\x1b[<2;3;4m\x1b[<34;4;4M\x1b[<32;5;4M", 0, "mouse:3,4,b2 mouse:3,4,b0 mouse:4,4,b0 mouse:5,4,b0"},
+    {"\x1b[<2;3;4M\x1b[<2;3;4m\x1b[<34;4;4M\x1b[<32;5;4M", 0,
+     "mouse:3,4,b2 mouse:3,4,b0 mouse:4,4,b0 mouse:5,4,b0"},
     // Answers.
     {"\x1b[?62;4;22c", 0, "da:62:4:22"},
     {"\x1b[?2026;2$y", 0, "mode:2026:2"},
@@ -121,6 +125,7 @@ const Case kCases[] = {
     {"\x1bP>|XTerm(390)\x1b\\", 0, "text:>|XTerm(390)"},
     {"\x1bP1$r0;48:2::1:2:3m\x1b\\", 0, "text:1$r0;48:2::1:2:3m"},
     {"\x1b]11;rgb:0000/0000/0000\x07", 0, ""},
+    {"\x1b_Gi=31;OK\x1b\\", 0, "apc:Gi=31;OK"},  // kitty graphics
     // Keys typed while an answer comes in are kept.
     {"x\x1b[?1;2cy", 0, "key:2D78 da:1:2 key:1579"},
     {"\x1b[999;999;999;999z", 0, ""},

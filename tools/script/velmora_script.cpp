@@ -1,7 +1,8 @@
-// velmora-script [--png-dir DIR] SCRIPT: runs the reader on the memory machine,
-// with the current directory as its data directory, driven by a script of mouse
-// and key events, and prints what the screen shows. With --png-dir every png
-// goes into DIR under its file name instead of where the script says. Exit 0
+// velmora-script [--png-dir DIR] [--dos-prompt] SCRIPT: runs the reader on the
+// memory machine, with the current directory as its data directory, driven by a
+// script of mouse and key events, and prints what the screen shows. With
+// --png-dir every png goes into DIR under its file name instead of where the
+// script says; with --dos-prompt the reader starts from the DOS prompt. Exit 0
 // when every expect held, 1 when one failed, 2 when the script cannot be read.
 
 #include <cstdio>
@@ -15,10 +16,12 @@
 #include <vector>
 
 #include "platform/cp437.h"
+#include "platform/dos_prompt.h"
 #include "platform/keys.h"
 #include "platform/link_face.h"
 #include "platform/memory/memory_backend.h"
 #include "platform/render.h"
+#include "platform/screen_text.h"
 #include "shell/shell.h"
 
 namespace {
@@ -26,6 +29,9 @@ namespace {
 struct ScriptEnd {};
 
 std::string PngDirectory;  // --png-dir, "" when not given
+// --dos-prompt: the reader starts from the DOS prompt, as the window and the
+// web page show it, not from a blank screen.
+bool StartAtPrompt = false;
 
 struct Command {
   int line = 0;
@@ -82,7 +88,7 @@ std::string Validate(const Command& c) {
   }
   if (c.verb == "wheel") return c.args.size() == 1 && num(0) && v != 0 && v >= -100 && v <= 100 ? "" : "wheel N (-100 to 100, not 0)";
   if (c.verb == "step" || c.verb == "wait") return c.args.size() == 1 && num(0) && v >= 0 ? "" : c.verb + " MS";
-  if (c.verb == "screen" || c.verb == "attrs" || c.verb == "mode" || c.verb == "tones")
+  if (c.verb == "screen" || c.verb == "text" || c.verb == "attrs" || c.verb == "mode" || c.verb == "tones")
     return c.args.empty() ? "" : c.verb + " takes no argument";
   if (c.verb == "picture" || c.verb == "png") return c.args.size() == 1 ? "" : c.verb + " FILE";
   if (c.verb == "expect")
@@ -96,6 +102,7 @@ class Runner : public IdleHandler {
 
   int Run() {
     ResetMemoryMachine(machine_);
+    if (StartAtPrompt) ShowDosPrompt(PC);
     machine_.handler = this;
     machine_.yieldAtUs = stepUs_;
     try {
@@ -202,6 +209,11 @@ class Runner : public IdleHandler {
     }
     if (c.verb == "screen") {
       for (int r = 1; r <= 25; ++r) std::cout << RowText(r) << "\n";
+    } else if (c.verb == "text") {
+      // What the cells picture, the loaded font's letters as letters; a
+      // picture shows no text.
+      Frame f = PC.CurrentFrame();
+      for (int r = 1; r <= 25; ++r) std::cout << (f.mode == 0x11 ? "" : ScreenRowText(f, r)) << "\n";
     } else if (c.verb == "attrs") {
       static const char kHex[] = "0123456789ABCDEF";
       for (int r = 0; r < 25; ++r) {
@@ -290,13 +302,21 @@ class Runner : public IdleHandler {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 4 && std::string(argv[1]) == "--png-dir") {
-    PngDirectory = argv[2];
-    argv += 2;
-    argc -= 2;
+  for (;;) {
+    if (argc >= 4 && std::string(argv[1]) == "--png-dir") {
+      PngDirectory = argv[2];
+      argv += 2;
+      argc -= 2;
+    } else if (argc >= 3 && std::string(argv[1]) == "--dos-prompt") {
+      StartAtPrompt = true;
+      ++argv;
+      --argc;
+    } else {
+      break;
+    }
   }
   if (argc != 2) {
-    std::cerr << "usage: velmora-script [--png-dir DIR] SCRIPT\n";
+    std::cerr << "usage: velmora-script [--png-dir DIR] [--dos-prompt] SCRIPT\n";
     return 2;
   }
   std::ifstream in(argv[1]);

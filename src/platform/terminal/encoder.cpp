@@ -168,8 +168,12 @@ void MoveTo(State& s, int row, int col, std::string& out) {
   s.row = row, s.col = col;
 }
 
-size_t Utf8Length(char32_t ch) {
-  return ch < 0x80 ? 1 : ch < 0x800 ? 2 : ch < 0x10000 ? 3 : 4;
+// A character in the terminal's charset.
+void PutChar(bool& lineDrawing, const EncoderOptions& o, char32_t ch, std::string& out) {
+  if (o.charset)
+    o.charset->Append(ch, lineDrawing, out);
+  else
+    AppendUtf8(out, ch);
 }
 
 // Whether the pen as it is draws this cell.
@@ -178,8 +182,8 @@ bool PenDraws(const State& s, const Cell& c) {
   return IsBlank(c) || (c.fg == s.fg && c.style == s.style);
 }
 
-void PutCell(State& s, const Cell& c, int width, std::string& out) {
-  AppendUtf8(out, c.ch);
+void PutCell(State& s, const Cell& c, int width, const EncoderOptions& o, std::string& out) {
+  PutChar(s.lineDrawing, o, c.ch, out);
   s.shown.At(s.col, s.row) = c;
   if (++s.col >= width) s.col = -1;  // pending wrap: column unknown
 }
@@ -192,11 +196,14 @@ size_t CufLength(int n) {
 
 uint8_t Nearest256(uint32_t rgb) {
   const int r = int(rgb >> 16), g = int((rgb >> 8) & 0xFF), b = int(rgb & 0xFF);
-  auto distance = [&](int r2, int g2, int b2) { return (r - r2) * (r - r2) + (g - g2) * (g - g2) + (b - b2) * (b - b2); };
+  auto distance = [&](int r2, int g2, int b2) {
+    return (r - r2) * (r - r2) + (g - g2) * (g - g2) + (b - b2) * (b - b2);
+  };
   int best = 16, bestD = distance(0, 0, 0);
   for (int i = 16; i < 256; ++i) {
-    int d = i < 232 ? distance(kCubeLevel[(i - 16) / 36], kCubeLevel[(i - 16) / 6 % 6], kCubeLevel[(i - 16) % 6])
-                    : distance(8 + 10 * (i - 232), 8 + 10 * (i - 232), 8 + 10 * (i - 232));
+    int d = i < 232
+                ? distance(kCubeLevel[(i - 16) / 36], kCubeLevel[(i - 16) / 6 % 6], kCubeLevel[(i - 16) % 6])
+                : distance(8 + 10 * (i - 232), 8 + 10 * (i - 232), 8 + 10 * (i - 232));
     if (d < bestD) best = i, bestD = d;
   }
   return uint8_t(best);
@@ -249,21 +256,23 @@ void EncodeDiff(State& s, const Grid& want, const EncoderOptions& o, std::string
       bool bridged = false;
       if (s.row == r && s.col >= 0 && s.col < c) {
         std::string move = MoveSeq(s, r, c);
-        size_t bytes = 0;
+        std::string bridge;
+        bool lineDrawing = s.lineDrawing;
         bool ok = true;
         for (int i = s.col; i < c && ok; ++i) {
           ok = PenDraws(s, sr[i]);
-          bytes += Utf8Length(sr[i].ch);
+          PutChar(lineDrawing, o, sr[i].ch, bridge);
         }
-        if (ok && bytes <= move.size()) {
-          for (int i = s.col; i < c; ++i) AppendUtf8(out, sr[i].ch);
+        if (ok && bridge.size() <= move.size()) {
+          out += bridge;
+          s.lineDrawing = lineDrawing;
           s.col = c;
           bridged = true;
         }
       }
       if (!bridged) MoveTo(s, r, c, out);
       SetPen(s, cell.fg, cell.bg, cell.style, IsBlank(cell), o, out);
-      PutCell(s, cell, w, out);
+      PutCell(s, cell, w, o, out);
       ++c;
     }
   }
@@ -399,6 +408,8 @@ void ScreenEncoder::PlaceCursor(bool visible, int col, int row, std::string& out
   // Shown or hidden, the cursor stands where it was put: screen readers and
   // braille displays follow it.
   if (col >= 0 && row >= 0) MoveTo(st_, row, col, out);
+  // Between frames the terminal's characters are its usual ones.
+  EndLineDrawing(st_.lineDrawing, out);
   if (visible) {
     if (!cursorVisible_) out += "\x1b[?25h";
   } else if (cursorVisible_) {

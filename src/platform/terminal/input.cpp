@@ -409,9 +409,9 @@ size_t InputDecoder::ParseString(size_t at, std::vector<TermEvent>& out) {
     else if (b == 0x1B)
       end = j;  // another sequence starts: this one was cut short
     if (end) {
-      if (buf_[at + 1] == 'P') {
+      if (buf_[at + 1] == 'P' || buf_[at + 1] == '_') {
         TermEvent e;
-        e.kind = TermEvent::Text;
+        e.kind = buf_[at + 1] == 'P' ? TermEvent::Text : TermEvent::Graphics;
         e.text = buf_.substr(at + 2, j - at - 2);
         out.push_back(e);
       }

@@ -29,19 +29,27 @@ namespace term {
 
 namespace {
 
-constexpr const char* kNotice[] = {"Suurenna p\u00e4\u00e4te v\u00e4hint\u00e4\u00e4n 80 x 24 merkin kokoiseksi.",
-                                   "Make the terminal at least 80 x 24 characters."};
-// Asks the terminal to grow to 25 rows (xterm and others honour it).
-constexpr char kGrowTo25[] = "\x1b[8;25;80t";
+constexpr const char* kNotice[] = {
+    "Suurenna p\u00e4\u00e4te v\u00e4hint\u00e4\u00e4n 80 x 24 merkin kokoiseksi.",
+    "Make the terminal at least 80 x 24 characters."};
 constexpr uint16_t kEscKey = 0x011B, kCtrlC = 0x2E03;
+// Whether the terminal has the kitty graphics protocol (kitty, WezTerm,
+// Konsole): a one-pixel image it only checks and answers for.
+constexpr char kKittyQuery[] = "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\";
+constexpr char kKittyDeleteAll[] = "\x1b_Ga=d,d=A,q=2\x1b\\";
 constexpr uint64_t kQueryTimeoutUs = 400000;
 constexpr uint64_t kDrainTimeoutUs = 200000;
+constexpr uint64_t kBeepMergeUs = 100000;
 constexpr uint64_t kFrameUs = 1000000 / 60;
 // Waits shorter than this sleep on the clock itself, exactly.
 constexpr uint64_t kFineSleepUs = 200;
 
 constexpr char kMouseOn[] = "\x1b[?1000h\x1b[?1002h\x1b[?1003h\x1b[?1006h";
 constexpr char kMouseOff[] = "\x1b[?1006l\x1b[?1003l\x1b[?1002l\x1b[?1000l";
+
+// A cell of a real terminal font, in pixels; a reply outside this would make
+// a picture of millions of pixels.
+bool CellSizeSane(int width, int height) { return width >= 4 && width <= 64 && height >= 4 && height <= 64; }
 
 timespec Relative(uint64_t us) {
   return timespec{time_t(us / 1000000), long(us % 1000000) * 1000};
@@ -95,6 +103,9 @@ class TerminalBackend final : public Backend {
     enc_.options.truecolor = EnvIs("COLORTERM", {"truecolor", "24bit"});
     // GNU screen erases with the default colour unless told otherwise.
     enc_.options.bce = !(std::getenv("STY") && !std::getenv("TMUX"));
+    // A terminal not in UTF-8 mode gets its own charset, never a C1 byte.
+    auto charset = std::make_shared<const Charset>(Charset::FromLocale());
+    if (!charset->IsUtf8()) enc_.options.charset = charset;
     // The console has no alternate screen, and GNU screen may have it off
     // (Debian's screenrc): clear what we drew at the end.
     clearAtEnd_ = virtualConsole_ || std::getenv("STY");
@@ -129,12 +140,19 @@ class TerminalBackend final : public Backend {
   bool PointerPresent() override { return pointer_; }
 
   // A terminal has no vertical retrace to keep to: a frame goes out at once,
-  // but no sooner than a 60 Hz frame after the one before it.
-  uint64_t NextFrameUs(uint64_t nowUs) override { return std::max(nowUs, lastPresentUs_ + kFrameUs); }
+  // but no sooner than a 60 Hz frame after the one before it, so a drawing
+  // loop runs at display rate. After a mode switch the next frame goes at
+  // once too: the switch cleared the screen and a poll caught the reader
+  // half-way through drawing it again (the first page after the picture).
+  uint64_t NextFrameUs(uint64_t nowUs) override {
+    return afterModeSwitch_ ? nowUs : std::max(nowUs, lastPresentUs_ + kFrameUs);
+  }
+  bool ScansOut() override { return false; }
 
   void Present(const Frame& f) override {
     Activate();
     lastPresentUs_ = MonotonicUs();
+    afterModeSwitch_ = haveFrame_ && f.mode != frame_.mode;
     CopyFrame(f);
     if (outputDead_) return;
     while (tooSmall_ && !closeRequested_) {
@@ -182,6 +200,12 @@ class TerminalBackend final : public Backend {
   }
 
   void Beep() override {
+    // A beep that comes while one sounds is the same beep, as on the speaker:
+    // a run of BELs (a million in an animation) rings once every 100 ms.
+    uint64_t now = MonotonicUs();
+    if (beeped_ && now - lastBeepUs_ < kBeepMergeUs) return;
+    beeped_ = true;
+    lastBeepUs_ = now;
     OpenSound();
     if (sound_)
       sound_->Beep();
@@ -201,8 +225,10 @@ class TerminalBackend final : public Backend {
     std::string r;
     if (sync_) r += "\x1b[?2026l";
     if (clearAtEnd_) r += "\x1b[m\x1b[H\x1b[2J";
+    if (kitty_) r += kKittyDeleteAll;
     r += kMouseOff;
     r += "\x1b[m\x1b[r\x1b[?25h\x1b[?1049l";
+    if (enc_.options.charset) r += "\x1b(B";  // an end within a frame may leave line drawing on
     return r;
   }
 
@@ -215,7 +241,9 @@ class TerminalBackend final : public Backend {
     EnterModes();
     // One row short: ask for the 25th. Where the terminal does not grow, the
     // screen is shown in 24 rows that follow the pointer.
-    if (rows_ == 24 && cols_ >= 80 && !virtualConsole_) Write(kGrowTo25);
+    // The request keeps the width (80 in xterm's default 80x24); xterm and
+    // others honour it.
+    if (rows_ == 24 && cols_ >= 80 && !virtualConsole_) Write("\x1b[8;25;" + std::to_string(cols_) + "t");
     // The queries, the primary device attributes last: every terminal answers
     // that, so its answer says the others will not come.
     std::string q;
@@ -223,9 +251,11 @@ class TerminalBackend final : public Backend {
       q += "\x1b[?2026$p";
       if (!enc_.options.truecolor) q += "\x1b[48;2;1;2;3m\x1bP$qm\x1b\\\x1b[m";
       q += "\x1b[>q\x1b[16t";
+      q += kKittyQuery;
     }
     q += "\x1b[c";
     Write(q);
+    awaited_ = kAwaitAttributes | (virtualConsole_ ? 0 : kAwaitMode | kAwaitColour | kAwaitCell | kAwaitKitty);
     uint64_t until = MonotonicUs() + kQueryTimeoutUs;
     while (!answered_ && !closeRequested_ && !outputDead_) {
       uint64_t now = MonotonicUs();
@@ -298,7 +328,7 @@ class TerminalBackend final : public Backend {
   // Where the 25 rows sit: centred, or in 24 rows from the view's top row.
   void PlaceRows() { offY_ = rows_ >= 25 ? (rows_ - 25) / 2 : -viewTop_; }
 
-  // In 24 rows the view shows rows 1-24 or 2-25. The terminal's top and
+  // In 24 rows the view shows rows 1-24 or 2-25 (docs/QUIRKS.md). The terminal's top and
   // bottom rows reach the screen's first and last ones: the pointer there
   // (or the text cursor on a row out of view) moves the view. Returns
   // whether it moved.
@@ -352,7 +382,7 @@ class TerminalBackend final : public Backend {
         grid_.At(left + int(k), top + int(l)) = Normalised(Cell{u[k], kDefaultColour, kDefaultColour, 0});
     }
     std::string body;
-    if (sixelShown_) enc_.Invalidate(), sixelShown_ = false;
+    LeavePicture(body);
     enc_.Encode(grid_, body);
     enc_.PlaceCursor(false, 0, 0, body);
     Send(body);
@@ -368,7 +398,7 @@ class TerminalBackend final : public Backend {
   }
 
   void RenderText(std::string& body) {
-    if (sixelShown_) enc_.Invalidate(), sixelShown_ = false;
+    LeavePicture(body);
     // With 16 colours, terminals draw bold text in the bright colour.
     limits_.boldBrightens = !enc_.options.truecolor && !enc_.options.colours256;
     bool cursorOn = (frame_.cursorShape >> 8) <= 15;
@@ -393,12 +423,21 @@ class TerminalBackend final : public Backend {
   // A cell's height over its width, as far as the terminal tells.
   double CellAspect() const {
     if (cellW_ > 0 && cellH_ > 0) return double(cellH_) / cellW_;
-    if (pixW_ > 0 && pixH_ > 0) return (double(pixH_) / rows_) / (double(pixW_) / cols_);
+    if (pixW_ > 0 && pixH_ > 0 && CellSizeSane(pixW_ / cols_, pixH_ / rows_))
+      return (double(pixH_) / rows_) / (double(pixW_) / cols_);
     return 2.0;
   }
 
+  // Back from a picture that the terminal's own graphics drew.
+  void LeavePicture(std::string& body) {
+    if (!sixelShown_) return;
+    if (kitty_) body += kKittyDeleteAll;
+    enc_.Invalidate();
+    sixelShown_ = false;
+  }
+
   void RenderPicture(std::string& body) {
-    if (!sixel_) {
+    if (!sixel_ && !kitty_) {
       grid_.Reset(cols_, rows_, Blank(0));
       PictureInCells(graphics_.data(), grid_, virtualConsole_ ? CellArt::HalfBlocks : CellArt::Braille,
                      CellAspect());
@@ -409,6 +448,7 @@ class TerminalBackend final : public Backend {
     if (sixelShown_ && sixelGraphics_ == graphics_) return;
     int cw = cellW_ > 0 ? cellW_ : pixW_ > 0 ? pixW_ / cols_ : 10;
     int ch = cellH_ > 0 ? cellH_ : pixH_ > 0 ? pixH_ / rows_ : 20;
+    if (!CellSizeSane(cw, ch)) cw = 10, ch = 20;
     // The last row stays free, so the image cannot scroll the screen.
     double scale = std::min(double(cols_ * cw) / 640, double((rows_ - 1) * ch) / 480);
     if (scale >= 1) scale = std::floor(scale);
@@ -416,7 +456,12 @@ class TerminalBackend final : public Backend {
     int cellsW = (w + cw - 1) / cw, cellsH = (h + ch - 1) / ch;
     int col0 = std::max(0, (cols_ - cellsW) / 2), row0 = std::max(0, (rows_ - 1 - cellsH) / 2);
     body += "\x1b[0;40m\x1b[2J\x1b[" + std::to_string(row0 + 1) + ";" + std::to_string(col0 + 1) + "H";
-    body += SixelPicture(graphics_.data(), w, h);
+    if (kitty_) {
+      body += kKittyDeleteAll;
+      body += KittyPicture(graphics_.data(), cellsW, cellsH);
+    } else {
+      body += SixelPicture(graphics_.data(), w, h);
+    }
     // Home, so that a terminal that shrinks and a shell after us keep their lines.
     body += "\x1b[H";
     enc_.Invalidate();
@@ -486,18 +531,25 @@ class TerminalBackend final : public Backend {
       }
       case TermEvent::Attributes:
         answered_ = true;
+        if (!Awaited(kAwaitAttributes)) return false;
         for (size_t i = 1; i < e.params.size(); ++i)
           if (e.params[i] == 4) sixel_ = true;
         return false;
+      case TermEvent::Graphics:
+        if (!Awaited(kAwaitKitty)) return false;
+        // The kitty graphics protocol's answer to the query (id 31).
+        if (e.text.rfind("Gi=31;", 0) == 0 && e.text.find(";OK") != std::string::npos) kitty_ = true;
+        return false;
       case TermEvent::ModeReport:
+        if (!Awaited(kAwaitMode)) return false;
         if (e.params.size() >= 2 && e.params[0] == 2026 && (e.params[1] == 1 || e.params[1] == 2))
           sync_ = true;
         return false;
       case TermEvent::CellPixels:
-        cellH_ = e.params[0], cellW_ = e.params[1];
+        if (Awaited(kAwaitCell) && CellSizeSane(e.params[1], e.params[0])) cellH_ = e.params[0], cellW_ = e.params[1];
         return false;
       case TermEvent::Text:
-        if (e.text.rfind("1$r", 0) == 0) {
+        if (e.text.rfind("1$r", 0) == 0 && Awaited(kAwaitColour)) {
           for (const char* form : {"48;2;1;2;3", "48:2:1:2:3", "48:2::1:2:3"})
             if (e.text.find(form) != std::string::npos && !enc_.options.truecolor) {
               enc_.options.truecolor = true;
@@ -517,7 +569,7 @@ class TerminalBackend final : public Backend {
 
   bool OnKey(uint16_t key) {
     // Ctrl-C ends the reader as SIGINT does: raw mode keeps the terminal
-    // from sending the signal itself.
+    // from sending the signal itself (docs/QUIRKS.md).
     if (key == kCtrlC) {
       raise(SIGINT);
       return false;
@@ -612,7 +664,18 @@ class TerminalBackend final : public Backend {
   bool active_ = false, outputDead_ = false, inputGone_ = false;
   int pipe_ = -1;
   // What the terminal told about itself.
-  bool answered_ = false, sync_ = false, sixel_ = false;
+  bool answered_ = false, sync_ = false, sixel_ = false, kitty_ = false;
+  // The start-up queries not answered yet. Each takes its first answer only:
+  // anything later that looks like one was never asked for.
+  enum : unsigned { kAwaitAttributes = 1, kAwaitMode = 2, kAwaitColour = 4, kAwaitCell = 8, kAwaitKitty = 16 };
+  unsigned awaited_ = 0;
+  bool Awaited(unsigned query) {
+    bool was = awaited_ & query;
+    awaited_ &= ~query;
+    return was;
+  }
+  bool beeped_ = false;
+  uint64_t lastBeepUs_ = 0;
   int cellW_ = 0, cellH_ = 0, pixW_ = 0, pixH_ = 0;
   // Its size and where the 80 x 25 screen sits in it.
   int cols_ = 0, rows_ = 0, offX_ = 0, offY_ = 0;
@@ -640,6 +703,7 @@ class TerminalBackend final : public Backend {
   std::unique_ptr<SdlSpeaker> sound_;
   bool soundTried_ = false;
   uint64_t lastPresentUs_ = 0;
+  bool afterModeSwitch_ = false;
 };
 
 }  // namespace
