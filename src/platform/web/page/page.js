@@ -131,10 +131,10 @@ const VelmoraPage = (() => {
 
   window.addEventListener('keydown', (e) => {
     if (!running || e.metaKey) return;
-    // Inside the text layer and its menus, Tab, Enter and Space are the browser's own.
+    // On the text layer's links and menu items, Tab, Enter and Space are the browser's own.
     if (e.defaultPrevented) return;
-    if ((layer.contains(e.target) || boxLayer.contains(e.target)) && (e.key === 'Tab' || e.key === 'Enter' || e.key === ' '))
-      return;
+    const own = layer.contains(e.target) || (boxLayer.contains(e.target) && e.target.getAttribute('role') === 'menuitem');
+    if (own && (e.key === 'Tab' || e.key === 'Enter' || e.key === ' ')) return;
     const mods = (e.shiftKey ? 1 : 0) | (e.ctrlKey ? 2 : 0) | (e.altKey ? 4 : 0);
     const name = new TextEncoder().encode(e.key).subarray(0, 63);
     const at = Module._web_key_name();
