@@ -110,7 +110,6 @@ const VelmoraPage = (() => {
   canvas.addEventListener('pointerdown', (e) => {
     startAudio();
     e.preventDefault();
-    canvas.focus({ preventScroll: true });
     if (e.pointerType === 'touch') return touchDown(e);
     canvas.setPointerCapture(e.pointerId);
     moveTo(e);
