@@ -142,8 +142,8 @@ TEST(View, TheTopAndBottomRowsReachTheFirstAndLastScreenRows) {
     int viewTop, terminalRow, screenRow, want;
   };
   const Case kCases[] = {
-      {0, 1, 0, 0}, {1, 1, 0, 0}, {0, 24, 0, 1}, {1, 24, 0, 1}, {0, 12, 0, 0}, {1, 12, 0, 1},
-      {1, 2, 0, 1}, {0, 23, 0, 0}, {0, 0, 25, 1}, {1, 0, 1, 0}, {1, 0, 12, 1}, {0, 0, 24, 0},
+      {0, 1, 0, 0}, {1, 1, 0, 0},  {0, 24, 0, 1}, {1, 24, 0, 1}, {0, 12, 0, 0}, {1, 12, 0, 1},
+      {1, 2, 0, 1}, {0, 23, 0, 0}, {0, 0, 25, 1}, {1, 0, 1, 0},  {1, 0, 12, 1}, {0, 0, 24, 0},
   };
   for (const Case& c : kCases)
     EXPECT_EQ(term::FollowedViewTop(c.viewTop, c.terminalRow, c.screenRow), c.want)
