@@ -147,4 +147,29 @@ TEST(CellOfFrame, FreePositionsAreToldByTheirPicture) {
   EXPECT_EQ(uint32_t(x.At(3, 2).ch), uint32_t(GlyphCodePoint(0xBA)));
 }
 
+// 25 rows in a terminal of 24: the top and bottom rows reach the menu bar and
+// the last row, and the rows between keep the view.
+TEST(View, TheTopAndBottomRowsReachTheFirstAndLastScreenRows) {
+  struct Case {
+    int viewTop, terminalRow, screenRow, want;
+  };
+  const Case kCases[] = {
+      {0, 1, 0, 0}, {1, 1, 0, 0},  {0, 24, 0, 1}, {1, 24, 0, 1}, {0, 12, 0, 0}, {1, 12, 0, 1},
+      {1, 2, 0, 1}, {0, 23, 0, 0}, {0, 0, 25, 1}, {1, 0, 1, 0},  {1, 0, 12, 1}, {0, 0, 24, 0},
+  };
+  for (const Case& c : kCases)
+    EXPECT_EQ(term::FollowedViewTop(c.viewTop, c.terminalRow, c.screenRow), c.want)
+        << "view " << c.viewTop << " pointer row " << c.terminalRow << " cursor row " << c.screenRow;
+  // A pointer that sweeps down the terminal and back up reaches every screen row.
+  std::vector<bool> reached(26, false);
+  int top = 0;
+  for (int pass = 0; pass < 2; ++pass)
+    for (int i = 1; i <= 24; ++i) {
+      int row = pass == 0 ? i : 25 - i;
+      top = term::FollowedViewTop(top, row, 0);
+      reached[size_t(row + top)] = true;
+    }
+  for (int r = 1; r <= 25; ++r) EXPECT_TRUE(reached[size_t(r)]) << "screen row " << r;
+}
+
 }  // namespace

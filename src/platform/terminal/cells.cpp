@@ -21,6 +21,12 @@ Cell Within(Cell c, const StyleLimits& limits) {
   return c;
 }
 
+int FollowedViewTop(int viewTop, int terminalRow, int screenRow) {
+  if (terminalRow == 1 || screenRow == 1) return 0;
+  if (terminalRow == 24 || screenRow == 25) return 1;
+  return viewTop;
+}
+
 LoadedGlyph LoadedGlyphAt(uint8_t code) {
   // Formula glyphs (style 4) first: they share positions with the italics.
   switch (code) {

@@ -334,9 +334,7 @@ class TerminalBackend final : public Backend {
   // whether it moved.
   bool FollowRow(int terminalRow, int screenRow) {
     if (rows_ != 24) return false;
-    int top = viewTop_;
-    if (terminalRow == 1 || screenRow == 1) top = 0;
-    if (terminalRow == rows_ || screenRow == 25) top = 1;
+    int top = FollowedViewTop(viewTop_, terminalRow, screenRow);
     if (top == viewTop_) return false;
     viewTop_ = top;
     PlaceRows();
