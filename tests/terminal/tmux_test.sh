@@ -303,6 +303,19 @@ colours)
   [[ "$line" == *$'\e[30m'* || "$line" == *$'\e[47m'* ]] && fail "256 colours: one of the 16: $(printf %q "$line")"
   tm send-keys -t t Escape
   expect_restored "256 colours" 0
+  # A terminal that answers the 24-bit colour probe with the nearest of 256
+  # (as mlterm does) has 256 colours, whatever its terminfo entry says.
+  tm kill-server
+  rm -f "$work"/stty.*
+  sock=velmora-test-$$-$scenario-answer
+  start 80 25 -u COLORTERM TERM=screen
+  wait_for "VELMORA" || fail "no title box"
+  send $'\eP1$r0;48;5;16m\e\\'
+  to_first_page || exit 1
+  line=$(tm capture-pane -p -e -t t | sed -n 2p)
+  [[ "$line" == *$'\e[48;5;248m'* ]] || fail "answered 256 colours: not grey 248: $(printf %q "$line")"
+  tm send-keys -t t Escape
+  expect_restored "answered 256 colours" 0
   ;;
 large)
   start 100 31
