@@ -15,6 +15,7 @@
 #include "platform/files.h"
 #include "platform/machine.h"
 #include "platform/services.h"
+#include "reader/focus.h"
 #include "reader/main_loop.h"
 #include "shell/setup.h"
 
@@ -94,6 +95,7 @@ void ResetProgramState() {
   History = HistoryState{};
   MapTable = MapTableState{};
   Reader = ReaderState{};
+  Focus = FocusState{};
   Shell = ShellState{};
 }
 
