@@ -11,6 +11,7 @@ import { serve } from "./serve.mjs";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const env = (name, dflt) => process.env[name] ?? dflt;
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 const RUNS = Number(env("RUNS", 11));
 const IDLE_MS = Number(env("IDLE", 10)) * 1000;
 const QUIET_MS = 2000; // no request for this long before the idle window opens
@@ -65,7 +66,6 @@ Z:\\>SET BLASTER=A220 I7 D1 H5 T6
 Z:\\>`;
 
 const CODE = new Set([".html", ".js", ".mjs", ".wasm", ".css"]);
-const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 const words = (text) => [...new Set(text.match(/[\p{L}\p{N}]+/gu) ?? [])];
 
 function gzipSizes(files) {
@@ -304,10 +304,8 @@ async function main() {
     { name: "js-dos", server: servers.jsdos, entry: "", screenText: async () => JSDOS_SCREEN },
     { name: "velmora", server: servers.velmora, entry: "", afterFirstFrame: clickThrough,
       screenText: async () => velmoraText },
-    { name: "blank", server: servers.blank, entry: "" },
+    { name: "blank", server: servers.blank, entry: "", noFrame: true },
   ];
-  // js-dos and the reader have no canvas to wait for on the blank page.
-  sites[2].noFrame = true;
 
   const results = Object.fromEntries(sites.map((s) => [s.name, []]));
   for (const s of sites) await load(s, -1); // warm the disk cache, unmeasured
