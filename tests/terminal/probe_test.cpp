@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <cstdio>
 #include <fstream>
@@ -67,6 +70,22 @@ TEST_F(TerminfoDir, ReadsCursorAddressingAndHardcopy) {
   EXPECT_FALSE(term::CanShowScreen("vt-hc", hc));
   // An entry we cannot find is a modern terminal we do not know of.
   EXPECT_TRUE(term::CanShowScreen("vt-none", term::LookUpTerminfo("vt-none")));
+}
+
+// An entry that is no plain file is no entry, and the look-up never blocks:
+// a FIFO would wait for a writer for ever.
+TEST_F(TerminfoDir, OnlyPlainFilesAreEntries) {
+  ASSERT_EQ(::mkdir((dir_ + "/f").c_str(), 0755) == 0 || errno == EEXIST, true);
+  ASSERT_EQ(::mkfifo((dir_ + "/f/fifo-term").c_str(), 0644), 0);
+  ::symlink("/dev/zero", (dir_ + "/f/zero-term").c_str());
+  ::mkdir((dir_ + "/f/dir-term").c_str(), 0755);
+  ::alarm(10);  // a blocked open ends the program here
+  for (const char* name : {"fifo-term", "zero-term", "dir-term"}) {
+    SCOPED_TRACE(name);
+    EXPECT_FALSE(term::LookUpTerminfo(name).found);
+  }
+  ::alarm(0);
+  EXPECT_TRUE(term::LookUpTerminfo("vt-cup").found);
 }
 
 // Colours and italics as the entry (or, for 256 colours, the name) says.

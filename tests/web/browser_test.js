@@ -201,7 +201,7 @@ function runScriptOnMemoryMachine(dir) {
   return texts;
 }
 
-async function runOnPage(page, commands, onCheckpoint) {
+async function runOnPage(page, commands, onCheckpoint = async () => {}) {
   let texts = 0;
   for (const [verb, ...args] of commands) {
     if (verb === 'move' || verb === 'click') {
@@ -262,7 +262,7 @@ function expectedTexts() {
   }
   return scriptTexts;
 }
-const FIRST_PAGE = 1, LINKED_PAGE = 2;  // text checkpoints of the tour
+const FIRST_PAGE = 1, LINKED_PAGE = 2, NOTE = 4;  // text checkpoints of the tour
 
 async function toFirstPage(page) {
   for (let i = 0; i < 2; ++i) {
@@ -357,7 +357,129 @@ async function failureCase(browser, site) {
   check(rows.some((r) => r.startsWith('Virhe 2.') && r.includes('Error 2')), 'no end line with the error number');
 }
 
-const CASES = { tour: tourCase, 'right-click': rightClickCase, touch: touchCase, end: endCase, failure: failureCase };
+// Into the end of the contents page as tune.vs goes, then its melody for a
+// few seconds. The notes that reached the audio graph, with the sample at
+// which the synth applied each (its own command counter), are the melody's
+// notes with their lengths, as the memory machine played them.
+async function tuneCase(browser, site) {
+  const file = path.join(__dirname, 'tune.vs');
+  const out = execFileSync(SCRIPT, ['--dos-prompt', file], { cwd: DATA, encoding: 'utf8' });
+  const tones = out.trim().split('\n').map((l) => l.split(' ').map(Number));  // [ms, hz]
+  const page = await openPage(browser, site.url);
+  const commands = parseScript(file);
+  const melody = commands.findIndex(([verb]) => verb === 'wait') - 1;
+  await runOnPage(page, commands.slice(0, melody));
+  const link = await cellPoint(page, +commands[melody][1], +commands[melody][2]);
+  await page.mouse.click(link.x, link.y);
+  await sleep(3000);
+  const p = await cellPoint(page, 40, 12);
+  await page.mouse.move(p.x, p.y);
+  await page.mouse.down();
+  await sleep(300);
+  await page.mouse.up();
+  await settle(page);
+  await sleep(300);  // the last chunk of samples
+  // A note that repeats the pitch before it goes on sounding, as the memory
+  // machine records it.
+  const notes = (await page.evaluate(() => VelmoraPage.notes.slice()))
+    .filter((n, i, all) => i === 0 || n.divisor !== all[i - 1].divisor);
+  if (!check(notes.length >= 14, `${notes.length} commands reached the audio graph`)) return;
+  check(notes.every((n, i) => i === 0 || (n.seq > notes[i - 1].seq && n.sample > notes[i - 1].sample)),
+    'the command counter or the sample position did not only grow');
+  check(notes[notes.length - 1].divisor === 0, 'the melody did not end in silence');
+  // Every note but the one the press cut short: its pitch and its length.
+  const played = notes.slice(0, -2);
+  let worst = 0;
+  played.forEach((n, i) => {
+    const hz = Math.floor((1193181 + Math.floor(n.divisor / 2)) / n.divisor);
+    const ms = (notes[i + 1].sample - n.sample) / n.rate * 1000;
+    const [atMs, wantHz] = tones[i], wantMs = tones[i + 1][0] - atMs;
+    check(hz === wantHz, `note ${i + 1}: ${hz} Hz, expected ${wantHz}`);
+    check(Math.abs(ms - wantMs) <= 4, `note ${i + 1}: ${ms.toFixed(1)} ms, expected ${wantMs}`);
+    worst = Math.max(worst, Math.abs(ms - wantMs));
+  });
+  console.log(`${played.length} notes, lengths within ${worst.toFixed(2)} ms`);
+}
+
+// Five seconds at a page: the renderer's main thread is busy under 1 % of them.
+async function idleCase(browser, site) {
+  const page = await openPage(browser, site.url);
+  await toFirstPage(page);
+  await sleep(1000);
+  const before = await page.metrics();
+  const t0 = Date.now();
+  await sleep(5000);
+  const after = await page.metrics();
+  const busy = (after.TaskDuration - before.TaskDuration) / ((Date.now() - t0) / 1000);
+  console.log(`busy ${(busy * 100).toFixed(3)} % of 5 s`);
+  check(busy < 0.01, `the renderer was busy ${(busy * 100).toFixed(2)} % of the time`);
+}
+
+// Loaded once, the site starts again from the service worker's cache with
+// its server stopped.
+async function offlineCase(browser) {
+  let site = await serve(SITE);
+  const page = await openPage(browser, site.url);
+  await page.evaluate(() => navigator.serviceWorker.ready);
+  await page.waitForFunction(() => navigator.serviceWorker.controller !== null || true);
+  const cached = await page.evaluate(async () => {
+    const names = await caches.keys();
+    const cache = await caches.open(names.find((n) => n.startsWith('velmora-')));
+    return (await cache.keys()).map((r) => new URL(r.url).pathname);
+  });
+  for (const f of ['/', '/index.html', '/velmora.js', '/velmora.wasm', '/velmora.data', '/page.js', '/manifest.webmanifest'])
+    check(cached.includes(f), `${f} not in the cache`);
+  await site.close();
+  await page.reload({ waitUntil: 'load' });
+  await page.waitForFunction(() => typeof VelmoraPage !== 'undefined' && VelmoraPage.state().presents > 0,
+    { timeout: 20000 });
+  await settle(page);
+  await toFirstPage(page);
+  sameRows(await textRows(page), expectedTexts()[FIRST_PAGE], 'offline, the first page');
+}
+
+// axe-core finds nothing on the first page, a menu and a note; the menu and
+// the note are a menu and a dialog to assistive technology.
+async function axeCase(browser, site) {
+  const page = await openPage(browser, site.url);
+  await toFirstPage(page);
+  const axe = require.resolve('axe-core/axe.min.js');
+  await page.addScriptTag({ path: axe });
+  const run = async (what) => {
+    const v = await page.evaluate(async () => (await axe.run(document)).violations.map(
+      (x) => `${x.id}: ${x.help} (${x.nodes.map((n) => n.target.join(' ')).slice(0, 3).join(', ')})`));
+    check(v.length === 0, `${what}: ${v.join('; ')}`);
+  };
+  await run('the first page');
+  const title = await cellPoint(page, 8, 1);
+  await page.mouse.click(title.x, title.y);
+  await settle(page);
+  await run('the file menu');
+  const menu = await page.evaluate(() => Array.from(document.querySelectorAll('[role=menu]'),
+    (m) => [m.getAttribute('aria-label'), ...Array.from(m.querySelectorAll('[role=menuitem]'), (i) => i.textContent)]));
+  check(JSON.stringify(menu) === '[["Tiedosto","Lopeta"]]', `menus ${JSON.stringify(menu)}`);
+  const away = await cellPoint(page, 40, 15);
+  await page.mouse.click(away.x, away.y);
+  await settle(page);
+  const commands = parseScript(path.join(__dirname, 'tune.vs'));
+  await runOnPage(page, commands.slice(2, commands.findIndex(([verb]) => verb === 'step')));
+  const note = await cellPoint(page, 46, 20);
+  await page.mouse.click(note.x, note.y);
+  await settle(page);
+  await run('a note');
+  const dialogs = await page.evaluate(() => Array.from(document.querySelectorAll('[role=dialog]'),
+    (d) => [document.activeElement === d, ...Array.from(d.querySelectorAll('p'), (p) => p.textContent)]));
+  // The note's lines, as the memory machine shows them at the tour's note.
+  const noteRows = expectedTexts()[NOTE].join('\n');
+  check(dialogs.length === 1 && dialogs[0][0] && dialogs[0].length > 2 &&
+    dialogs[0].slice(1).every((line) => noteRows.includes(line)),
+    `dialogs ${JSON.stringify(dialogs)}: not the note, or not focused`);
+}
+
+const CASES = {
+  tour: tourCase, 'right-click': rightClickCase, touch: touchCase, end: endCase, failure: failureCase,
+  tune: tuneCase, idle: idleCase, offline: offlineCase, axe: axeCase,
+};
 
 (async () => {
   const name = process.argv[2];

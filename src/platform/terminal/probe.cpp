@@ -22,13 +22,22 @@ int Short(const std::string& b, size_t at) {
   return v >= 0x8000 ? v - 0x10000 : v;
 }
 
+// A compiled entry is a plain file of at most 32 KB. Anything else (a FIFO
+// would block the start for ever, a device or a huge file would not end) is
+// no entry.
 bool ReadSmallFile(const std::string& path, std::string& out) {
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  constexpr off_t kMaxEntry = 65536;
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) return false;
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kMaxEntry) {
+    close(fd);
+    return false;
+  }
   out.clear();
   char buf[4096];
   ssize_t n;
-  while ((n = read(fd, buf, sizeof buf)) > 0 && out.size() < 1 << 20) out.append(buf, size_t(n));
+  while ((n = read(fd, buf, sizeof buf)) > 0 && out.size() <= size_t(kMaxEntry)) out.append(buf, size_t(n));
   close(fd);
   return n == 0;
 }

@@ -39,12 +39,17 @@ constexpr char kKittyQuery[] = "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\";
 constexpr char kKittyDeleteAll[] = "\x1b_Ga=d,d=A,q=2\x1b\\";
 constexpr uint64_t kQueryTimeoutUs = 400000;
 constexpr uint64_t kDrainTimeoutUs = 200000;
+constexpr uint64_t kBeepMergeUs = 100000;
 constexpr uint64_t kFrameUs = 1000000 / 60;
 // Waits shorter than this sleep on the clock itself, exactly.
 constexpr uint64_t kFineSleepUs = 200;
 
 constexpr char kMouseOn[] = "\x1b[?1000h\x1b[?1002h\x1b[?1003h\x1b[?1006h";
 constexpr char kMouseOff[] = "\x1b[?1006l\x1b[?1003l\x1b[?1002l\x1b[?1000l";
+
+// A cell of a real terminal font, in pixels; a reply outside this would make
+// a picture of millions of pixels.
+bool CellSizeSane(int width, int height) { return width >= 4 && width <= 64 && height >= 4 && height <= 64; }
 
 timespec Relative(uint64_t us) {
   return timespec{time_t(us / 1000000), long(us % 1000000) * 1000};
@@ -195,6 +200,12 @@ class TerminalBackend final : public Backend {
   }
 
   void Beep() override {
+    // A beep that comes while one sounds is the same beep, as on the speaker:
+    // a run of BELs (a million in an animation) rings once every 100 ms.
+    uint64_t now = MonotonicUs();
+    if (beeped_ && now - lastBeepUs_ < kBeepMergeUs) return;
+    beeped_ = true;
+    lastBeepUs_ = now;
     OpenSound();
     if (sound_)
       sound_->Beep();
@@ -244,6 +255,7 @@ class TerminalBackend final : public Backend {
     }
     q += "\x1b[c";
     Write(q);
+    awaited_ = kAwaitAttributes | (virtualConsole_ ? 0 : kAwaitMode | kAwaitColour | kAwaitCell | kAwaitKitty);
     uint64_t until = MonotonicUs() + kQueryTimeoutUs;
     while (!answered_ && !closeRequested_ && !outputDead_) {
       uint64_t now = MonotonicUs();
@@ -316,15 +328,13 @@ class TerminalBackend final : public Backend {
   // Where the 25 rows sit: centred, or in 24 rows from the view's top row.
   void PlaceRows() { offY_ = rows_ >= 25 ? (rows_ - 25) / 2 : -viewTop_; }
 
-  // In 24 rows the view shows rows 1-24 or 2-25. The terminal's top and
+  // In 24 rows the view shows rows 1-24 or 2-25 (docs/QUIRKS.md). The terminal's top and
   // bottom rows reach the screen's first and last ones: the pointer there
   // (or the text cursor on a row out of view) moves the view. Returns
   // whether it moved.
   bool FollowRow(int terminalRow, int screenRow) {
     if (rows_ != 24) return false;
-    int top = viewTop_;
-    if (terminalRow == 1 || screenRow == 1) top = 0;
-    if (terminalRow == rows_ || screenRow == 25) top = 1;
+    int top = FollowedViewTop(viewTop_, terminalRow, screenRow);
     if (top == viewTop_) return false;
     viewTop_ = top;
     PlaceRows();
@@ -404,14 +414,15 @@ class TerminalBackend final : public Backend {
     }
     enc_.Encode(grid_, body);
     int cursorY = offY_ + frame_.cursorRow - 1;
-    enc_.PlaceCursor(cursorOn && cursorY >= 0 && cursorY < rows_, offX_ + frame_.cursorColumn - 1, cursorY,
-                     body);
+    const bool inView = cursorY >= 0 && cursorY < rows_;
+    enc_.PlaceCursor(cursorOn && inView, offX_ + frame_.cursorColumn - 1, inView ? cursorY : -1, body);
   }
 
   // A cell's height over its width, as far as the terminal tells.
   double CellAspect() const {
     if (cellW_ > 0 && cellH_ > 0) return double(cellH_) / cellW_;
-    if (pixW_ > 0 && pixH_ > 0) return (double(pixH_) / rows_) / (double(pixW_) / cols_);
+    if (pixW_ > 0 && pixH_ > 0 && CellSizeSane(pixW_ / cols_, pixH_ / rows_))
+      return (double(pixH_) / rows_) / (double(pixW_) / cols_);
     return 2.0;
   }
 
@@ -435,6 +446,7 @@ class TerminalBackend final : public Backend {
     if (sixelShown_ && sixelGraphics_ == graphics_) return;
     int cw = cellW_ > 0 ? cellW_ : pixW_ > 0 ? pixW_ / cols_ : 10;
     int ch = cellH_ > 0 ? cellH_ : pixH_ > 0 ? pixH_ / rows_ : 20;
+    if (!CellSizeSane(cw, ch)) cw = 10, ch = 20;
     // The last row stays free, so the image cannot scroll the screen.
     double scale = std::min(double(cols_ * cw) / 640, double((rows_ - 1) * ch) / 480);
     if (scale >= 1) scale = std::floor(scale);
@@ -517,22 +529,25 @@ class TerminalBackend final : public Backend {
       }
       case TermEvent::Attributes:
         answered_ = true;
+        if (!Awaited(kAwaitAttributes)) return false;
         for (size_t i = 1; i < e.params.size(); ++i)
           if (e.params[i] == 4) sixel_ = true;
         return false;
       case TermEvent::Graphics:
+        if (!Awaited(kAwaitKitty)) return false;
         // The kitty graphics protocol's answer to the query (id 31).
         if (e.text.rfind("Gi=31;", 0) == 0 && e.text.find(";OK") != std::string::npos) kitty_ = true;
         return false;
       case TermEvent::ModeReport:
+        if (!Awaited(kAwaitMode)) return false;
         if (e.params.size() >= 2 && e.params[0] == 2026 && (e.params[1] == 1 || e.params[1] == 2))
           sync_ = true;
         return false;
       case TermEvent::CellPixels:
-        cellH_ = e.params[0], cellW_ = e.params[1];
+        if (Awaited(kAwaitCell) && CellSizeSane(e.params[1], e.params[0])) cellH_ = e.params[0], cellW_ = e.params[1];
         return false;
       case TermEvent::Text:
-        if (e.text.rfind("1$r", 0) == 0) {
+        if (e.text.rfind("1$r", 0) == 0 && Awaited(kAwaitColour)) {
           for (const char* form : {"48;2;1;2;3", "48:2:1:2:3", "48:2::1:2:3"})
             if (e.text.find(form) != std::string::npos && !enc_.options.truecolor) {
               enc_.options.truecolor = true;
@@ -552,7 +567,7 @@ class TerminalBackend final : public Backend {
 
   bool OnKey(uint16_t key) {
     // Ctrl-C ends the reader as SIGINT does: raw mode keeps the terminal
-    // from sending the signal itself.
+    // from sending the signal itself (docs/QUIRKS.md).
     if (key == kCtrlC) {
       raise(SIGINT);
       return false;
@@ -648,6 +663,17 @@ class TerminalBackend final : public Backend {
   int pipe_ = -1;
   // What the terminal told about itself.
   bool answered_ = false, sync_ = false, sixel_ = false, kitty_ = false;
+  // The start-up queries not answered yet. Each takes its first answer only:
+  // anything later that looks like one was never asked for.
+  enum : unsigned { kAwaitAttributes = 1, kAwaitMode = 2, kAwaitColour = 4, kAwaitCell = 8, kAwaitKitty = 16 };
+  unsigned awaited_ = 0;
+  bool Awaited(unsigned query) {
+    bool was = awaited_ & query;
+    awaited_ &= ~query;
+    return was;
+  }
+  bool beeped_ = false;
+  uint64_t lastBeepUs_ = 0;
   int cellW_ = 0, cellH_ = 0, pixW_ = 0, pixH_ = 0;
   // Its size and where the 80 x 25 screen sits in it.
   int cols_ = 0, rows_ = 0, offX_ = 0, offY_ = 0;

@@ -44,6 +44,8 @@ constexpr uint64_t kYieldEveryUs = 50000;
 constexpr uint64_t kFrameUs = 1000000 / 60;
 // Samples the synth is rendered in, the resolution of the note log.
 constexpr int kAudioBlock = 128;
+// A wake-up this close after a timed wait's end is that wait's end, late.
+constexpr uint64_t kLateWakeUs = 20000;
 
 }  // namespace
 
@@ -175,6 +177,7 @@ void WebBackend::WaitUntil(uint64_t deadlineUs, bool wakeOnInput) {
     PageSleep(ms, wakeOnInput ? 1 : 0);
   }
   lastYieldUs_ = NowUs();
+  if (!wakeOnInput && deadlineUs != kNoDeadline) lastTimedDeadlineUs_ = deadlineUs;
   TakeInput();
 }
 
@@ -193,8 +196,12 @@ void WebBackend::Sound(uint32_t divisor, bool beep) {
     audioStartUs_ = double(NowUs());
   }
   if (!audioStarted_) return;  // no user gesture yet: the browser keeps the page silent
-  // Everything before the command sounds as it did; the command starts here.
-  RenderAudio();
+  // Everything before the command sounds as it did; the command starts at
+  // the moment the reader meant: a timer that woke the reader a few
+  // milliseconds late does not make the note before it longer.
+  uint64_t at = NowUs();
+  if (lastTimedDeadlineUs_ <= at && at - lastTimedDeadlineUs_ < kLateWakeUs) at = lastTimedDeadlineUs_;
+  RenderAudioTo(at);
   if (beep)
     synth_.Beep();
   else
@@ -204,10 +211,10 @@ void WebBackend::Sound(uint32_t divisor, bool beep) {
   PageAudioActive();
 }
 
-int WebBackend::RenderAudio() {
+int WebBackend::RenderAudioTo(uint64_t us) {
   if (!audioStarted_) return 0;
   double rate = synth_.SampleRate();
-  uint64_t due = uint64_t((double(NowUs()) - audioStartUs_) * rate / 1e6);
+  uint64_t due = uint64_t(std::max(0.0, double(us) - audioStartUs_) * rate / 1e6);
   if (due <= samplesDone_) return 0;
   bool pending = synth_.LastCommand() != appliedSeq_;
   if (synth_.Idle() && !pending) {

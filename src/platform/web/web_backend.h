@@ -30,13 +30,14 @@ class WebBackend : public Backend {
 
   // Renders the synth up to now and hands the samples to the page's audio
   // graph; returns how many there were.
-  int RenderAudio();
+  int RenderAudio() { return RenderAudioTo(NowUs()); }
   // Something sounds, or a command has not reached the samples yet.
   bool AudioBusy() const { return audioStarted_ && (!synth_.Idle() || synth_.LastCommand() != appliedSeq_); }
 
  private:
   bool TakeInput();  // moves what the page queued into the machine
   void Sound(uint32_t divisor, bool beep);
+  int RenderAudioTo(uint64_t us);
 
   Machine& machine_;
   Image image_;
@@ -44,6 +45,7 @@ class WebBackend : public Backend {
   ShownScreen shown_;
   std::string textRows_;
   uint64_t presents_ = 0, lastPresentUs_ = 0, lastYieldUs_ = 0;
+  uint64_t lastTimedDeadlineUs_ = 0;  // where the last timed wait was meant to end
 
   struct Command {
     uint32_t seq, divisor;
