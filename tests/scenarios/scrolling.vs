@@ -2,7 +2,7 @@
 click 40 12
 click 40 12
 # A short hold on an arrow is one line: one line per pass, one pass per frame.
-step 10
+step 5
 click 80 25
 expect 2 1                 
 expect 3 1     Biologinen evoluutio

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+
 #include "display/screen.h"
 #include "mouse/mouse.h"
+#include "support/data_dir.h"
 #include "support/machine_fixture.h"
 
 namespace {
@@ -21,14 +25,17 @@ class ShellTest : public MachineTest {
 struct ProbeCase {
   bool display, pointer;
   const char* message;
+  const char* missing;  // in the line on standard error
 };
 
 TEST_F(ShellTest, HardwareMessagesEndWithStatusOne) {
   const ProbeCase cases[] = {
-      {false, true, "Ohjelma edellytt\xC3\xA4\xC3\xA4 toimiakseen VGA-n\xC3\xA4yt\xC3\xB6n.\n"},
-      {false, false, "Ohjelma edellytt\xC3\xA4\xC3\xA4 toimiakseen VGA-n\xC3\xA4yt\xC3\xB6n.\n"},
-      {true, false, "Ohjelma edellytt\xC3\xA4\xC3\xA4 toimiakseen hiiriajurin.\n"},
+      {false, true, "Ohjelma edellytt\xC3\xA4\xC3\xA4 toimiakseen VGA-n\xC3\xA4yt\xC3\xB6n.\n", "no display server"},
+      {false, false, "Ohjelma edellytt\xC3\xA4\xC3\xA4 toimiakseen VGA-n\xC3\xA4yt\xC3\xB6n.\n", "no display server"},
+      {true, false, "Ohjelma edellytt\xC3\xA4\xC3\xA4 toimiakseen hiiriajurin.\n", "does not pass the mouse"},
   };
+  setenv("TERM", "vt52", 1);
+  unsetenv("DISPLAY");
   for (const auto& c : cases) {
     ResetMemoryMachine(mem);
     ResetDisplayState();
@@ -36,9 +43,18 @@ TEST_F(ShellTest, HardwareMessagesEndWithStatusOne) {
     mem.pointer = c.pointer;
     DosScreen();
     testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     int status = Main();
     std::string out = testing::internal::GetCapturedStdout();
+    std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(status, 1);
+    // One English line: what is missing, what to do, and what was found.
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    EXPECT_NE(err.find(c.missing), std::string::npos) << err;
+    EXPECT_NE(err.find("desktop session"), std::string::npos) << err;
+    EXPECT_NE(err.find("80x25"), std::string::npos) << err;
+    EXPECT_NE(err.find("TERM=vt52"), std::string::npos) << err;
+    EXPECT_NE(err.find("DISPLAY=(not set)"), std::string::npos) << err;
     EXPECT_EQ(out, std::string("\n") + c.message + "(Ks. tiedosto VLMR.DOC, 2:Asennus ja k\xC3\xA4ytt\xC3\xB6.)\n\n");
     // Written at the cursor of the DOS screen in its attribute; nothing else drawn.
     EXPECT_EQ(GetCell(1, 4).glyph, 'O');
@@ -82,6 +98,36 @@ TEST_F(ShellTest, ErrorBoxWaitsForANewClickAndRestoresTheDosScreen) {
   EXPECT_EQ(PC.video.cursorRow, 3);
   EXPECT_EQ(GetCursorShape(), 0x0607);
   EXPECT_EQ(SavedScreens.NextScreenSlot, 1);
+}
+
+// A failure after set-up shows the error box; closing the window there still
+// ends with the failure's number, while a close anywhere else ends with 0.
+TEST_F(ShellTest, ClosingAtTheErrorBoxKeepsTheFailuresNumber) {
+  struct Case {
+    bool pageMissing;
+    int status;
+  } cases[] = {{true, 2}, {false, 0}};
+  for (const Case& c : cases) {
+    TempDataDir dir;
+    dir.Write("vlmr.fnt", std::string(4096, '\x5A'));
+    dir.Write("kello", std::string(38400, '\x0F'));
+    if (!c.pageMissing) dir.Write("vlmr", "+++\r\nSivu\r\n");
+    ResetMemoryMachine(mem);
+    ResetProgramState();
+    for (int i = 0; i < 2; ++i) {  // through the title and the clock picture
+      Then([] { Press(); });
+      Then([] { Release(); });
+    }
+    bool boxShown = false;
+    Then([&] {
+      boxShown = RowText(14, 11, 13) == "Ohjelmavirhe.";
+      PC.PostInput({InputEvent::Close});
+    });
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(Main(), c.status) << c.pageMissing;
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(boxShown, c.pageMissing);
+  }
 }
 
 TEST_F(ShellTest, AKeyAlsoDismissesTheErrorBox) {
