@@ -1,4 +1,4 @@
-# make run  - set up, build and start the reader on the bundled data
+# make run  - set up, build the reader (no test, no tool) and start it on the bundled data
 # make test - set up, build and run every test
 # make data - rebuild data/ from content/
 
@@ -9,15 +9,24 @@ PREFIX ?= /usr/local
 # Debian packages the build and the tests need.
 PACKAGES := cmake g++ make pkg-config libsdl2-dev console-data libgtest-dev zlib1g-dev \
             librsvg2-dev libcairo2-dev xvfb xdotool tmux imagemagick xauth \
-            desktop-file-utils man-db dpkg-dev file openbox
-# A command each package provides, to tell whether it is there.
+            desktop-file-utils man-db dpkg-dev file openbox lintian screen xterm clang-format libx11-dev ncurses-bin util-linux
+# A file each package provides, to tell whether it is there: what the tests
+# run, at the package's own path where a stand-in elsewhere on PATH (a
+# "convert" in /usr/local/bin) would pass for it.
 CHECKS := cmake:cmake g++:g++ pkg-config:pkg-config /usr/include/SDL2/SDL.h:libsdl2-dev \
           /usr/share/consolefonts/default8x16.psf.gz:console-data /usr/include/gtest/gtest.h:libgtest-dev \
           /usr/include/zlib.h:zlib1g-dev /usr/include/librsvg-2.0/librsvg/rsvg.h:librsvg2-dev \
-          /usr/include/cairo/cairo.h:libcairo2-dev Xvfb:xvfb xdotool:xdotool tmux:tmux convert:imagemagick \
-          xauth:xauth desktop-file-validate:desktop-file-utils man:man-db dpkg-shlibdeps:dpkg-dev file:file openbox:openbox
+          /usr/include/cairo/cairo.h:libcairo2-dev Xvfb:xvfb xdotool:xdotool tmux:tmux /usr/bin/convert:imagemagick \
+          /usr/bin/import:imagemagick /usr/include/X11/Xlib.h:libx11-dev tic:ncurses-bin setpriv:util-linux \
+          xauth:xauth desktop-file-validate:desktop-file-utils man:man-db dpkg-shlibdeps:dpkg-dev file:file openbox:openbox \
+          lintian:lintian screen:screen xterm:xterm clang-format:clang-format
 
-.PHONY: all deps build run test data install uninstall package screenshots clean
+.PHONY: all deps configure build run test data install uninstall package screenshots clean
+
+# The web site (Emscripten, and the acorn its optimizer needs) and its browser tests.
+PACKAGES += emscripten node-acorn chromium python3
+CHECKS += em++:emscripten /usr/share/nodejs/acorn/package.json:node-acorn chromium:chromium python3:python3
+.PHONY: web web-deps serve
 
 all: build
 
@@ -37,11 +46,31 @@ deps:
 	  fi; \
 	fi
 
-build: deps
+# What `make run` builds: the reader and the libraries it links.
+RUN_TARGETS := velmora
+
+configure: deps web-deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+# puppeteer-core and axe-core for the browser tests, as the committed lock file has them.
+web-deps:
+	@[ -f tests/web/node_modules/.package-lock.json ] && [ tests/web/node_modules/.package-lock.json -nt tests/web/package-lock.json ] || \
+	  npm ci --prefix tests/web --no-audit --no-fund
+
+# The static site in build-web/site/ (the native build makes it too).
+web: build
+
+# Serves the site on this machine only.
+SERVE_PORT ?= 8018
+serve: web
+	@echo "Velmora: http://127.0.0.1:$(SERVE_PORT)/"
+	cd build-web/site && python3 -m http.server $(SERVE_PORT) --bind 127.0.0.1
+
+run: configure
+	cmake --build $(BUILD) -j $(JOBS) --target $(RUN_TARGETS)
 	cd data && ../$(BUILD)/velmora
 
 # Every test, then the whole suite again under AddressSanitizer and
@@ -50,11 +79,12 @@ run: build
 SANITIZER_ENV := ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
   LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizer/lsan.supp:print_suppressions=0 \
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+# Under CI=true a test that skips (a missing tool) fails the run instead.
 test: build
-	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+	tests/support/ctest-all.sh $(BUILD) -j $(JOBS)
 	cmake -S . -B $(BUILD)-asan -DCMAKE_BUILD_TYPE=Debug -DVELMORA_SANITIZE=ON
 	cmake --build $(BUILD)-asan -j $(JOBS)
-	$(SANITIZER_ENV) ctest --test-dir $(BUILD)-asan --output-on-failure -j $(JOBS)
+	$(SANITIZER_ENV) tests/support/ctest-all.sh $(BUILD)-asan -j $(JOBS)
 
 data: build
 	tools/make-data.sh $(BUILD) data
@@ -69,6 +99,14 @@ uninstall:
 
 package: build
 	cd $(BUILD) && cpack -G DEB
+
+# The C++ files as .clang-format wants them: check-format names those that are
+# not, format rewrites them.
+check-format:
+	tools/check-format.sh
+
+format:
+	tools/check-format.sh --fix
 
 # The README's screenshots, from the scripted states in docs/screenshots.
 screenshots: build

@@ -37,11 +37,11 @@ int main(int argc, char** argv) {
       out.put(char(hz & 0xFF)).put(char(hz >> 8));
     }
   }
-  std::unique_ptr<WindowBackend> window = WindowBackend::Open();
+  std::unique_ptr<WindowBackend> window = WindowBackend::Open(PC);
   std::unique_ptr<Backend> headless;
   Backend* inner = window.get();
   if (!inner) {
-    headless = OpenHeadlessBackend();
+    headless = OpenHeadlessBackend(PC);
     inner = headless.get();
     std::printf("no display: the headless clock, no sound\n");
   }

@@ -12,12 +12,12 @@
 #include "display/screen.h"
 #include "mouse/mouse.h"
 #include "pages/history.h"
+#include "pages/map_table.h"
 #include "pages/page_store.h"
 #include "pages/page_view.h"
 #include "platform/files.h"
 #include "reader/browse_menu.h"
 #include "reader/main_loop.h"
-#include "reader/map_table.h"
 #include "shell/setup.h"
 #include "shell/shell.h"
 
@@ -74,7 +74,7 @@ void SetUpReaderOnShippedData() {
   DrawPage();
 }
 
-std::string WriteLongPage() {
+std::string WriteLongPage(int lines) {
   // The shipped pages' text, cycled to the store's 1217 lines; 100 links
   // spread over the page, as the page compiler writes them.
   std::vector<std::string> text;
@@ -90,7 +90,7 @@ std::string WriteLongPage() {
     file += head;
   }
   file += "+++\r\n";
-  for (int n = 0; n < kMaxPageLines; ++n) file += text[size_t(n) % text.size()] + "\r\n";
+  for (int n = 0; n < lines; ++n) file += text[size_t(n) % text.size()] + "\r\n";
 
   static std::filesystem::path dir;
   if (dir.empty()) {
@@ -98,9 +98,10 @@ std::string WriteLongPage() {
     std::filesystem::create_directories(dir);
     std::atexit([] { std::filesystem::remove_all(dir); });
   }
-  std::ofstream(dir / "pitka", std::ios::binary) << file;
+  std::string name = "p" + std::to_string(lines);  // a page name has 8 characters
+  std::ofstream(dir / name, std::ios::binary) << file;
   DataDirectory = dir.string();
-  return "pitka";
+  return name;
 }
 
 std::string ScreenBytes() { return std::string(reinterpret_cast<const char*>(PC.Text()), kTextBytes); }

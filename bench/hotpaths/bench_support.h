@@ -34,9 +34,10 @@ extern Driver Steps;
 // page drawn, as the user sees it after the title and the picture.
 void SetUpReaderOnShippedData();
 
-// Writes the long page into a temporary data directory and returns its name
-// there; DataDirectory is switched to that directory.
-std::string WriteLongPage();
+// Writes the long page (1217 text lines unless told) into a temporary data
+// directory and returns its name there; DataDirectory is switched to that
+// directory.
+std::string WriteLongPage(int lines = 1217);
 
 // The 4000 bytes of the text screen.
 std::string ScreenBytes();

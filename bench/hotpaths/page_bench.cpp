@@ -3,6 +3,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+
 #include "bench_support.h"
 #include "mouse/mouse.h"
 #include "pages/page_store.h"
@@ -24,6 +26,19 @@ void LoadPage1217(benchmark::State& state) {
   state.counters["lines"] = ViewState.lineCount;
 }
 BENCHMARK(LoadPage1217)->Unit(benchmark::kMicrosecond);
+
+// Pages longer than the store: what is past the 1217th line costs nothing.
+void LoadPageOfLines(benchmark::State& state) {
+  bench::SetUpReaderOnShippedData();
+  const std::string name = bench::WriteLongPage(int(state.range(0)));
+  for (auto _ : state) {
+    LoadPage(name);
+    benchmark::DoNotOptimize(ViewState.lineCount);
+  }
+  if (ViewState.lineCount != std::min<int64_t>(state.range(0), kMaxPageLines))
+    state.SkipWithError("the page did not load");
+}
+BENCHMARK(LoadPageOfLines)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
 // One redraw of rows 2-25 and the thumb, each time from another top line, as
 // a held scroll arrow does it (with the pointer hidden and shown around it).

@@ -4,14 +4,13 @@
 #include "platform/files.h"
 #include "platform/machine.h"
 
-GlyphEntry StyleTables[6][256];
-int16_t CurrentStyle = 1;
+StyleState Styles;
 
 void LoadScreenFont() {
   SetVideoMode(0x03);
   uint8_t font[kFontBytes];
   {
-    DosFile f = OpenDataFile("vlmr.fnt");
+    DosFile f = OpenDataFile("vlmr.fnt", {kFontBytes});
     f.ReadBlock(font, kFontBytes);
   }
   while (!(PC.InputStatus1() & 0x08)) {

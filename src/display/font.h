@@ -11,8 +11,14 @@ struct GlyphEntry {
   uint8_t bits;   // attribute bits ORed in: 00h or 08h (loaded font)
 };
 
-extern GlyphEntry StyleTables[6][256];  // styles 1-5 (index 0 unused)
-extern int16_t CurrentStyle;
+struct StyleState {
+  GlyphEntry StyleTables[6][256] = {};  // styles 1-5 (index 0 unused); filled by InitStyleTables
+  int16_t CurrentStyle = 1;
+};
+extern StyleState Styles;
+// The reader's names for them.
+inline auto& StyleTables = Styles.StyleTables;
+inline int16_t& CurrentStyle = Styles.CurrentStyle;
 
 void LoadScreenFont();
 void InitStyleTables();

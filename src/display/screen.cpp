@@ -3,15 +3,11 @@
 #include <cstring>
 
 #include "platform/machine.h"
+#include "platform/services.h"
 
-uint8_t CurrentAttr = 0x07;
-WindowRect ConsoleWindow;
-SavedScreenStack SavedScreens;
+ConsoleState Console;
 
 namespace {
-
-// Second half of an extended key, returned by the next NextKey.
-int PendingScanCode = -1;
 
 int Index(int column, int row) { return ((row - 1) * 80 + (column - 1)) * 2; }
 
@@ -45,10 +41,8 @@ void SetCellGlyph(int column, int row, uint8_t glyph) { PC.Text()[Index(column, 
 void SetCellAttr(int column, int row, uint8_t attr) { PC.Text()[Index(column, row) + 1] = attr; }
 
 void ResetDisplayState() {
-  CurrentAttr = 0x07;
-  ConsoleWindow = WindowRect{};
-  SavedScreens = SavedScreenStack{};
-  PendingScanCode = -1;
+  Console = ConsoleState{};
+  Keyboard = KeyboardState{};
 }
 
 void InitTextDisplay() {
@@ -190,30 +184,3 @@ void ScrollRectUp(uint8_t left, uint8_t top, uint8_t right, uint8_t bottom, uint
 void ScrollRectDown(uint8_t left, uint8_t top, uint8_t right, uint8_t bottom, uint8_t lines, uint8_t attr) {
   PC.ScrollDown(left, top, right, bottom, lines, attr);
 }
-
-// ---------------------------------------------------------------- timing, sound, keys
-
-void WaitMs(uint16_t ms) { PC.WaitMs(ms); }
-
-void ToneOn(uint16_t hz) {
-  if (hz <= 18) return;
-  PC.SpeakerOn(kPitHz / hz);
-}
-
-void ToneOff() { PC.SpeakerOff(); }
-
-bool KeyWaiting() { return PendingScanCode >= 0 || PC.KeyAvailable(); }
-
-uint8_t NextKey() {
-  if (PendingScanCode >= 0) {
-    uint8_t scan = uint8_t(PendingScanCode);
-    PendingScanCode = -1;
-    return scan;
-  }
-  uint16_t word = PC.ReadKey();
-  uint8_t ch = uint8_t(word & 0xFF);
-  if (ch == 0) PendingScanCode = word >> 8;
-  return ch;
-}
-
-void SetBreakCheck(bool on) { PC.breakCheck = on; }

@@ -1,8 +1,7 @@
 #pragma once
 // The 80 x 25 text screen and its console: direct cell access, console output
 // at a cursor inside ConsoleWindow in CurrentAttr, frames, saved screens, the
-// video mode, the cursor shape, and the timing, speaker and keyboard operations.
-// Columns and rows count from 1.
+// video mode and the cursor shape. Columns and rows count from 1.
 
 #include <cstdint>
 #include <memory>
@@ -25,19 +24,26 @@ struct WindowRect {
   uint8_t left = 1, top = 1, right = 80, bottom = 25;
 };
 
-extern uint8_t CurrentAttr;
-extern WindowRect ConsoleWindow;
-
 struct SavedScreenStack {
   uint8_t NextScreenSlot = 1;               // 1-5; slots below it are in use
   std::unique_ptr<uint8_t[]> slots[5];      // slots 1-4 (index 0 unused)
 };
-extern SavedScreenStack SavedScreens;
+
+struct ConsoleState {
+  uint8_t CurrentAttr = 0x07;
+  WindowRect ConsoleWindow;
+  SavedScreenStack SavedScreens;
+};
+extern ConsoleState Console;
+// The reader's names for them.
+inline uint8_t& CurrentAttr = Console.CurrentAttr;
+inline WindowRect& ConsoleWindow = Console.ConsoleWindow;
+inline SavedScreenStack& SavedScreens = Console.SavedScreens;
 
 // Start-up of the text display: the whole screen as window, CurrentAttr from the
 // cell under the cursor without blink, no saved screens, text mode if needed.
 void InitTextDisplay();
-// Fresh display state for tests.
+// Fresh console and keyboard state for tests.
 void ResetDisplayState();
 
 // Console operations.
@@ -60,13 +66,5 @@ void DrawFrame(uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2, uint8_t foregroun
 void SetVideoMode(uint8_t mode);
 void ScrollRectUp(uint8_t left, uint8_t top, uint8_t right, uint8_t bottom, uint8_t lines, uint8_t attr);
 void ScrollRectDown(uint8_t left, uint8_t top, uint8_t right, uint8_t bottom, uint8_t lines, uint8_t attr);
-
-// Timing, speaker, keyboard.
-void WaitMs(uint16_t ms);
-void ToneOn(uint16_t hz);
-void ToneOff();
-bool KeyWaiting();
-uint8_t NextKey();
-void SetBreakCheck(bool on);
 
 constexpr uint16_t kHiddenCursor = 6000;  // first scan line 23: no cursor

@@ -5,6 +5,7 @@
 #include "display/screen.h"
 #include "mouse/mouse.h"
 #include "platform/files.h"
+#include "platform/services.h"
 
 namespace {
 
@@ -31,6 +32,7 @@ void ApplyAttribute(uint16_t p) {
   }
 }
 
+// The marker's cells are left blank in its attribute afterwards (docs/QUIRKS.md).
 void ClickWait() {
   uint8_t col = CursorColumn(), row = CursorRow();
   uint8_t attr = CurrentAttr;
@@ -40,10 +42,8 @@ void ClickWait() {
   ToneOn(131);
   WaitMs(500);
   ToneOff();
-  while (!LeftButtonDown()) {
-  }
-  while (LeftButtonDown()) {
-  }
+  WaitLeftPressed();
+  WaitLeftReleased();
   MoveCursor(77, 1);
   PutText("  ");
   MoveCursor(col, row);
@@ -124,7 +124,8 @@ void PlayAnsi(std::string_view name) {
   SetWindow(1, 1, 80, 25);
   SetCursorShape(kHiddenCursor);
   AnsiState state;
-  DosFile file = OpenDataFile(name.substr(0, 8));
+  // Real animations are tens of kilobytes.
+  DosFile file = OpenDataFile(name.substr(0, 8), {uint64_t{4} << 20, true});
   while (!file.TextEof()) {
     std::string line = file.ReadLine(255);
     size_t i = 0;

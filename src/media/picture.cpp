@@ -9,16 +9,11 @@ void ShowPicture(std::string_view name) {
   SetVideoMode(0x11);
   {
     // Straight into the graphics memory: the picture builds up as it is read.
-    DosFile file = OpenDataFile(name);
+    DosFile file = OpenDataFile(name, {kGraphicsBytes});
     file.ReadBlock(PC.Graphics(), kGraphicsBytes);
   }
   // Usually entered with the opening press still held: wait for its release,
   // then for one whole new click.
-  while (LeftButtonDown()) {
-  }
-  while (!LeftButtonDown()) {
-  }
-  while (LeftButtonDown()) {
-  }
+  WaitForClick();
   SetVideoMode(0x03);
 }

@@ -16,22 +16,14 @@ int Field(const std::string& line, size_t first, size_t length) {
   return ReadNumericField(std::string_view(line).substr(first, length));
 }
 
-void WaitForClick() {
-  while (LeftButtonDown()) {
-  }
-  while (!LeftButtonDown()) {
-  }
-  while (LeftButtonDown()) {
-  }
-}
-
 }  // namespace
 
 void ShowReference(std::string_view target) {
   HideMouse();
   PushScreen();
   int wanted = ReadNumericField(target.substr(0, 8));
-  DosFile file = OpenDataFile("refer");
+  // The real file is tens of kilobytes.
+  DosFile file = OpenDataFile("refer", {uint64_t{4} << 20, true});
   bool found = false;
   std::string header;
   while (!file.TextEof()) {
@@ -46,11 +38,10 @@ void ShowReference(std::string_view target) {
     file.Close();
     PopScreen();
     ShowMouse();
-    while (LeftButtonDown()) {
-    }
+    WaitLeftReleased();
     return;
   }
-  // Sizes outside these keep the box and its shadow on the screen.
+  // Sizes outside these keep the box and its shadow on the screen (docs/QUIRKS.md).
   int w = std::clamp(Field(header, 2, 2), 0, 76);
   int h = std::clamp(Field(header, 4, 2), 1, 22);
   int x1 = 39 - (w + 1) / 2, x2 = 41 + w / 2;

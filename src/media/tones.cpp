@@ -3,14 +3,16 @@
 #include "display/screen.h"
 #include "mouse/mouse.h"
 #include "platform/files.h"
+#include "platform/services.h"
 
+// "3imagine" plays at 120 ms a note, every other file at 200 (docs/QUIRKS.md).
 void PlayTones(std::string_view target) {
   target = target.substr(0, 8);
-  while (LeftButtonDown()) {
-  }
+  WaitLeftReleased();
   uint16_t noteMs = target == "3imagine" ? 120 : 200;
   {
-    DosFile file = OpenDataFile(target);
+    // 32,768 notes, more than an hour and a half: no real tune is longer.
+    DosFile file = OpenDataFile(target, {uint64_t{64} << 10, true});
     for (;;) {
       if (file.RecordEof()) break;
       if (LeftButtonDown()) break;
@@ -21,6 +23,5 @@ void PlayTones(std::string_view target) {
     }
   }
   ToneOff();
-  while (LeftButtonDown()) {
-  }
+  WaitLeftReleased();
 }

@@ -2,8 +2,7 @@
 
 #include "platform/machine.h"
 
-uint16_t SavedMouseColumn = 1;
-uint16_t SavedMouseRow = 1;
+SavedMouseCell SavedMouse;
 
 namespace {
 
@@ -59,3 +58,19 @@ void MouseLimitArea(uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2) {
 }
 
 void MouseSetRatio(uint16_t horizontal, uint16_t vertical) { PC.MouseSetRatio(horizontal, vertical); }
+
+void WaitLeftReleased() {
+  while (LeftButtonDown()) {
+  }
+}
+
+void WaitLeftPressed() {
+  while (!LeftButtonDown()) {
+  }
+}
+
+void WaitForClick() {
+  WaitLeftReleased();
+  WaitLeftPressed();
+  WaitLeftReleased();
+}

@@ -5,8 +5,15 @@
 
 #include <cstdint>
 
-extern uint16_t SavedMouseColumn;
-extern uint16_t SavedMouseRow;
+// The cell HideMouse saved and ShowMouse puts the pointer back on.
+struct SavedMouseCell {
+  uint16_t SavedMouseColumn = 1;
+  uint16_t SavedMouseRow = 1;
+};
+extern SavedMouseCell SavedMouse;
+// The reader's names for them.
+inline uint16_t& SavedMouseColumn = SavedMouse.SavedMouseColumn;
+inline uint16_t& SavedMouseRow = SavedMouse.SavedMouseRow;
 
 bool MouseReset();
 void MousePointer(uint8_t action);  // 1 show, 2 hide, anything else nothing
@@ -19,3 +26,10 @@ uint16_t MouseRow();
 void MouseMoveTo(uint16_t column, uint16_t row);
 void MouseLimitArea(uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2);
 void MouseSetRatio(uint16_t horizontal, uint16_t vertical);
+
+// Waits on the left button, polling the driver.
+void WaitLeftReleased();
+void WaitLeftPressed();
+// One whole new click: a press still held is let go first, then a press and
+// its release.
+void WaitForClick();

@@ -1,5 +1,6 @@
 #include "pages/fields.h"
 
+// The 16-bit wrap is kept on purpose (docs/QUIRKS.md).
 int16_t ReadNumericField(std::string_view field) {
   size_t i = 0;
   while (i < field.size() && field[i] == ' ') ++i;

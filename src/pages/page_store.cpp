@@ -4,12 +4,10 @@
 
 #include "mouse/mouse.h"
 #include "pages/fields.h"
+#include "pages/map_table.h"
 #include "platform/files.h"
-#include "reader/map_table.h"
 
-PageLink LinkTable[kMaxLinks + 1];
-PageStoreBlocks PageStore;
-PageViewState ViewState;
+PageState Pages;
 
 namespace {
 
@@ -37,11 +35,7 @@ void FreePageStore() {
   PageStore.blocks[1].reset();
 }
 
-void ResetPageState() {
-  FreePageStore();
-  for (PageLink& link : LinkTable) link = PageLink{};
-  ViewState = PageViewState{};
-}
+void ResetPageState() { Pages = PageState{}; }
 
 PageLink ParseLinkLine(std::string_view line) {
   PageLink link;
@@ -57,7 +51,11 @@ void LoadPage(std::string_view name) {
   name = name.substr(0, kPageNameLength);
   HideMouse();
   MarkPageOnMap(name);
-  DosFile file = OpenDataFile(name);
+  // The biggest real page: 100 link lines, the separator and 1217 text
+  // lines, each of 255 bytes and its CR LF. A page's tail past the store is
+  // never read, so only a page that is broken before it fails.
+  constexpr uint64_t kPageFileBytes = uint64_t(kMaxLinks + 1 + kMaxPageLines) * (255 + 2);
+  DosFile file = OpenDataFile(name, {kPageFileBytes});
 
   // Header. A file without a separator ends its header at its end and has
   // no text; link lines past the 100th are read and dropped.
@@ -72,11 +70,10 @@ void LoadPage(std::string_view name) {
     }
   }
 
-  // Text. Lines past the 1217th are read and dropped.
+  // Text, as far as the store holds it: the rest is not read.
   ViewState.lineCount = 0;
-  while (!file.TextEof()) {
+  while (ViewState.lineCount < kMaxPageLines && !file.TextEof()) {
     std::string line = file.ReadLine(kPageLineLength);
-    if (ViewState.lineCount >= kMaxPageLines) continue;
     ++ViewState.lineCount;
     uint8_t* slot = Slot(ViewState.lineCount);
     slot[0] = uint8_t(line.size());

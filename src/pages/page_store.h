@@ -23,14 +23,10 @@ struct PageLink {
   std::string kind;    // at most 1 character
 };
 
-// Entries 1 to 100; index 0 is unused.
-extern PageLink LinkTable[kMaxLinks + 1];
-
 // The two 50,000-byte blocks of slots.
 struct PageStoreBlocks {
   std::unique_ptr<uint8_t[]> blocks[2];
 };
-extern PageStoreBlocks PageStore;
 
 struct PageViewState {
   int16_t lineCount = 0;
@@ -38,7 +34,17 @@ struct PageViewState {
   int16_t linkCount = 0;
   int16_t thumbRow = 3;  // the row that holds the scroll thumb
 };
-extern PageViewState ViewState;
+
+struct PageState {
+  PageLink LinkTable[kMaxLinks + 1];  // entries 1 to 100; index 0 is unused
+  PageStoreBlocks PageStore;          // unallocated until AllocatePageStore
+  PageViewState ViewState;
+};
+extern PageState Pages;
+// The reader's names for them.
+inline auto& LinkTable = Pages.LinkTable;
+inline PageStoreBlocks& PageStore = Pages.PageStore;
+inline PageViewState& ViewState = Pages.ViewState;
 
 void AllocatePageStore();
 void FreePageStore();

@@ -1,14 +1,20 @@
 #pragma once
 // The back ends the reader can run on. The entry point tries the window, then
-// the terminal, then runs headless (no display: the VGA probe fails).
+// the terminal, then runs headless (no display: the VGA probe fails). Each is
+// opened for the machine it serves and posts its input there.
 
 #include <memory>
 
 #include "platform/machine.h"
 
 // Null when no display server answers.
-std::unique_ptr<Backend> OpenWindowBackend();
+std::unique_ptr<Backend> OpenWindowBackend(Machine& machine);
 // Null when standard input and output are not a terminal.
-std::unique_ptr<Backend> OpenTerminalBackend();
+std::unique_ptr<Backend> OpenTerminalBackend(Machine& machine);
 // No display and no pointer, real clock: the reader reports that it needs a VGA.
-std::unique_ptr<Backend> OpenHeadlessBackend();
+std::unique_ptr<Backend> OpenHeadlessBackend(Machine& machine);
+// The web page's (the Emscripten build only): data from the page's package,
+// the DOS prompt shown.
+std::unique_ptr<Backend> OpenWebBackend(Machine& machine);
+// After Main on a web page: the end line under the prompt, and the page told.
+void EndWebPage(Machine& machine, int status);

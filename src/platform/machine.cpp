@@ -2,12 +2,20 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string_view>
 
-#if __has_include(<execinfo.h>)
+#if defined(__EMSCRIPTEN__)
+#include <emscripten.h>
+#elif __has_include(<execinfo.h>)
 #include <execinfo.h>
 #endif
 
+#include "platform/clock.h"
+
 Machine PC;
+
+uint64_t Backend::NowUs() { return MonotonicUs(); }
+uint32_t Backend::TimeOfDay() { return TimeOfDayHundredths(); }
 
 uint64_t Backend::NextFrameUs(uint64_t nowUs) {
   constexpr uint64_t kPeriod = 1000000 / 60;
@@ -32,7 +40,24 @@ uint64_t CallSiteHash() {
   auto mix = [&](uintptr_t v) {
     for (int i = 0; i < 8; ++i) h = (h ^ ((v >> (8 * i)) & 0xFF)) * 1099511628211ull;
   };
-#if __has_include(<execinfo.h>)
+#if defined(__EMSCRIPTEN__)
+  // The browser's stack: only its WebAssembly frames (the code offsets), not
+  // the script frames that resumed the program after a sleep.
+  static char text[16384];
+  static bool deep = false;
+  if (!deep) {
+    EM_ASM({ Error.stackTraceLimit = 64; });  // the default ten frames end inside the machine
+    deep = true;
+  }
+  int n = emscripten_get_callstack(EM_LOG_C_STACK, text, sizeof text);
+  for (const char* line = text; line < text + n && *line;) {
+    const char* end = std::strchr(line, '\n');
+    if (!end) end = text + n;
+    if (std::string_view(line, size_t(end - line)).find(":0x") != std::string_view::npos)
+      for (const char* c = line; c < end; ++c) mix(uint8_t(*c));
+    line = *end ? end + 1 : end;
+  }
+#elif __has_include(<execinfo.h>)
   void* frames[48];
   int n = backtrace(frames, 48);
   for (int i = 0; i < n; ++i) mix(reinterpret_cast<uintptr_t>(frames[i]));
@@ -158,6 +183,12 @@ uint8_t Machine::InputStatus1() {
   // the retrace sleeps to its start, so polling loops do not spin.
   constexpr uint64_t kFrame = 1000000 / 70, kRetrace = kFrame / 10;
   Changed();  // time passes: the reader's loop is not an idle one
+  if (backend && !backend->ScansOut()) {
+    // Nothing to keep in step with: a retrace begins when one is waited for
+    // and ends at the next read, so a wait for either edge ends at once.
+    retrace_ = !retrace_;
+    return retrace_ ? 0x08 : 0x00;
+  }
   uint64_t now = NowUs();
   uint64_t phase = now % kFrame;
   if (phase >= kFrame - kRetrace) return 0x08;
@@ -506,7 +537,13 @@ void Machine::Poll() {
 bool Machine::IdleAt(uint32_t result) {
   if (!backend) return false;
   uint64_t test = CallSiteHash() * 31 + result;
-  if (std::find(tests_.begin(), tests_.end(), test) != tests_.end()) return true;
+  if (std::find(tests_.begin(), tests_.end(), test) != tests_.end()) {
+#if defined(__EMSCRIPTEN__)
+    static int dbg = 0;
+    if (dbg < 30) { ++dbg; static char t[16384]; emscripten_get_callstack(EM_LOG_C_STACK, t, sizeof t); for (char* c = t; *c; ++c) if (*c == '\n') *c = '|'; emscripten_log(0, "IDLE n=%d r=%u %.700s", int(tests_.size()), result, t); }
+#endif
+    return true;
+  }
   if (tests_.size() >= kMaxTests) tests_.clear();
   tests_.push_back(test);
   return false;

@@ -52,9 +52,10 @@ class Backend {
   virtual ~Backend() = default;
   virtual bool DisplayPresent() = 0;  // answers the VGA probe
   virtual bool PointerPresent() = 0;  // answers the mouse driver reset
-  virtual uint64_t NowUs() = 0;       // monotonic microseconds
-  // Hundredths of a second since midnight, for seeding.
-  virtual uint32_t TimeOfDay() = 0;
+  // Monotonic microseconds; the real clock unless the back end keeps its own time.
+  virtual uint64_t NowUs();
+  // Hundredths of a second since midnight, for seeding; the real clock's unless overridden.
+  virtual uint32_t TimeOfDay();
   virtual void Present(const Frame& frame) = 0;
   // Sleeps until the deadline (kNoDeadline: no time limit) while collecting input.
   // With wakeOnInput it returns as soon as an input event has been posted.
@@ -72,6 +73,9 @@ class Backend {
   virtual void Beep() = 0;
   // The next frame boundary after now (60 Hz unless the back end knows better).
   virtual uint64_t NextFrameUs(uint64_t nowUs);
+  // Whether a refresh of its own shows the picture (a monitor, a window); a
+  // terminal has none, so there is no vertical retrace to wait for.
+  virtual bool ScansOut() { return true; }
 };
 
 // Thrown from a poll when the user closed the window or the process was asked
@@ -202,6 +206,7 @@ struct Machine {
   std::vector<uint64_t> tests_;
   uint64_t collectDueUs_ = 0;
   uint64_t hardwareDueUs_ = kNoDeadline;  // the frame that shows the pointer or blink
+  bool retrace_ = false;  // the retrace bit without a refresh, see InputStatus1
   uint64_t lastButtonChangeUs_ = 0;
   bool haveButtonChange_ = false;
   uint64_t pendingInputDueUs_ = kNoDeadline;

@@ -14,7 +14,6 @@ const char* const BrowseItems[4] = {
     "Sis\x84llysluettelo  ",
     "Palaa             ",
 };
-int16_t CurrentBrowseItem = 1;
 
 namespace {
 
@@ -48,9 +47,7 @@ void OpenMap() {
 
 }  // namespace
 
-void ResetBrowseMenu() {
-  CurrentBrowseItem = 1;
-}
+void ResetBrowseMenu() { CurrentBrowseItem = ReaderState{}.CurrentBrowseItem; }
 
 void DrawBrowseItems() {
   HideMouse();

@@ -3,8 +3,9 @@
 
 #include <cstdint>
 
+#include "reader/main_loop.h"  // CurrentBrowseItem
+
 extern const char* const BrowseItems[4];  // items 1-3, CP437
-extern int16_t CurrentBrowseItem;         // the item chosen last, drawn highlighted
 
 void BrowseMenu();
 void DrawBrowseItems();

@@ -13,6 +13,7 @@
 
 namespace {
 
+// The marking is clipped to the screen's columns (docs/QUIRKS.md).
 void FollowPageLink(const PageLink& link) {
   // Light grey on black while the new page is read; DrawPage replaces it.
   const int row = MouseRow();
@@ -52,6 +53,7 @@ bool LinkHit(const PageLink& link, int column, int row, int topLine) {
   return column >= link.firstColumn && column <= link.lastColumn && topLine + row - 2 == link.line;
 }
 
+// Every link under the pointer is activated, not only the first (docs/QUIRKS.md).
 void ScanLinks() {
   const int n = ViewState.linkCount;
   for (int k = 1; k <= n; ++k) {

@@ -6,15 +6,14 @@
 #include "pages/history.h"
 #include "pages/page_store.h"
 #include "pages/page_view.h"
+#include "platform/services.h"
 #include "reader/browse_menu.h"
 #include "reader/file_menu.h"
 #include "reader/links.h"
 #include "reader/menu_bar.h"
 #include "reader/thought_menu.h"
 
-uint8_t QuitFlag = 0;
-uint8_t RedrawFlag = 0;
-uint8_t LastKey = 0xFF;
+ReaderState Reader;
 
 namespace {
 
@@ -126,12 +125,7 @@ int16_t TopLineForThumbRow(int row, int lineCount) {
   return int16_t(top);
 }
 
-void ResetReaderState() {
-  QuitFlag = 0;
-  RedrawFlag = 0;
-  LastKey = 0xFF;
-  ResetBrowseMenu();
-}
+void ResetReaderState() { Reader = ReaderState{}; }
 
 void RunReader() {
   DrawPage();

@@ -3,9 +3,18 @@
 
 #include <cstdint>
 
-extern uint8_t QuitFlag;    // set by "Lopeta"; the loop ends after the pass
-extern uint8_t RedrawFlag;  // set when the map opened a page; the next pass redraws
-extern uint8_t LastKey;     // the last key code read; 27 (ESC) ends the loop
+struct ReaderState {
+  uint8_t QuitFlag = 0;            // set by "Lopeta"; the loop ends after the pass
+  uint8_t RedrawFlag = 0;          // set when the map opened a page; the next pass redraws
+  uint8_t LastKey = 0xFF;          // the last key code read; 27 (ESC) ends the loop
+  int16_t CurrentBrowseItem = 1;   // the Browse item chosen last, drawn highlighted
+};
+extern ReaderState Reader;
+// The reader's names for them.
+inline uint8_t& QuitFlag = Reader.QuitFlag;
+inline uint8_t& RedrawFlag = Reader.RedrawFlag;
+inline uint8_t& LastKey = Reader.LastKey;
+inline int16_t& CurrentBrowseItem = Reader.CurrentBrowseItem;
 
 // Draws the page and runs passes until QuitFlag is set or ESC was read.
 void RunReader();

@@ -17,16 +17,6 @@ void MarkTitleEdges(MenuTitle title) {
   PutChar(0xDF);
 }
 
-void WaitLeftReleased() {
-  while (LeftButtonDown()) {
-  }
-}
-
-void WaitLeftPressed() {
-  while (!LeftButtonDown()) {
-  }
-}
-
 KeptConsole KeepConsole() { return KeptConsole{ConsoleWindow, CurrentAttr, CursorColumn(), CursorRow()}; }
 
 void CloseMenuScreen(const KeptConsole& kept) {

@@ -29,7 +29,3 @@ KeptConsole KeepConsole();
 // Closing a pull-down menu: the kept console back, then the screen from before
 // the menu (the pointer hidden around it).
 void CloseMenuScreen(const KeptConsole& kept);
-
-// Waits until the button is up.
-void WaitLeftReleased();
-void WaitLeftPressed();

@@ -1,8 +1,9 @@
 #include "reader/quotations.h"
 
 // The Thought menu's quotations, laid out for the 69-column inside of its box:
-// lines are centred and attributions right-aligned. No last line fills the
-// whole width, because writing one would scroll the box at every reveal pass.
+// lines are centred and attributions right-aligned; "(...)" marks words left
+// out of a quotation. No last line fills the whole width, because writing one
+// would scroll the box at every reveal pass.
 // Finnish letters are CP437 escapes; a string is split after each escape so
 // that a following letter is never read as part of the hex number.
 const Quotation QuotationTable[15] = {
@@ -16,13 +17,13 @@ const Quotation QuotationTable[15] = {
      {"           \"JOS OLEN N\x8E" "HNYT MUITA KAUEMMAS, OLEN SEISONUT",
       "              J\x8E" "TTIL\x8E" "ISTEN HARTIOILLA.\" (ISAAC NEWTON)"}},
     {5,
-     {"\"T\x8E" "LLAISESSA K\x8E" "SITYKSESS\x8E" " EL\x8E" "M\x8E" "ST\x8E" " ON SUURUUTTA: SILL\x8E" " AIKAA KUN T\x8E" "M\x8E",
-      "   PLANEETTA ON KIERT\x8E" "NYT RATAANSA PAINOVOIMAN MUUTTUMATTOMAN LAIN",
+     {"\"T\x8E" "LLAISESSA K\x8E" "SITYKSESS\x8E" " EL\x8E" "M\x8E" "ST\x8E" " ON SUURUUTTA (...) SILL\x8E" " AIKAA KUN",
+      "T\x8E" "M\x8E" " PLANEETTA ON KIERT\x8E" "NYT RATAANSA PAINOVOIMAN MUUTTUMATTOMAN LAIN",
       " MUKAAN, NIIN YKSINKERTAISESTA ALUSTA ON KEHITTYNYT JA KEHITTYY YH\x8E",
       "      LOPUTTOMASTI MIT\x8E" " KAUNEIMPIA JA IHMEELLISIMPI\x8E" " MUOTOJA.\"",
       "                                    (CHARLES DARWIN: LAJIEN SYNTY)"}},
     {1,
-     {"                   \"KYLL\x8E" " LUONTO LUONNON OPETTAA.\""}},
+     {"             SANANLASKU: \"KYLL\x8E" " LUONTO LUONNON OPETTAA.\""}},
     {3,
      {"            \"MAAILMASSA KAIKKEIN K\x8E" "SITT\x8E" "M\x8E" "TT\x99" "MINT\x8E" " ON SE,",
       "                  ETT\x8E" " MAAILMA ON K\x8E" "SITETT\x8E" "VISS\x8E" ".\"",
@@ -44,12 +45,12 @@ const Quotation QuotationTable[15] = {
      {"                     \"LUONTO EI TEE HYPP\x8E" "YKSI\x8E" ".\"",
       "                             (CARL LINNAEUS: PHILOSOPHIA BOTANICA)"}},
     {6,
-     {"                 \"EL\x8E" "M\x8E" "SS\x8E" " EI OLE MIT\x8E" "\x8E" "N PEL\x8E" "TT\x8E" "V\x8E" "\x8E" ",",
-      "                       ON VAIN YMM\x8E" "RRETT\x8E" "V\x8E" "\x8E" ".",
-      "                            NYT ON AIKA",
-      "                          YMM\x8E" "RT\x8E" "\x8E" " ENEMM\x8E" "N,",
-      "                    JOTTA PELK\x8E" "ISIMME V\x8E" "HEMM\x8E" "N.\"",
-      "                                                     (MARIE CURIE)"}},
+     {"       \"VIHDOIN ON ALKANUT SARASTAA, JA OLEN L\x8E" "HES VAKUUTTUNUT",
+      "            (AIVAN VASTOIN SIT\x8E" " K\x8E" "SITYST\x8E" ", JOSTA L\x8E" "HDIN),",
+      "                             ETT\x8E" " LAJIT",
+      "             EIV\x8E" "T OLE (T\x8E" "M\x8E" " ON KUIN TUNNUSTAISI MURHAN)",
+      "                          MUUTTUMATTOMIA.\"",
+      "                       (CHARLES DARWIN KIRJEESS\x8E" " J. D. HOOKERILLE)"}},
     {2,
      {"  \"KUINKA \x8E" "\x8E" "RIMM\x8E" "ISEN TYHM\x8E" "\x8E" ", ETTEN ITSE TULLUT AJATELLEEKSI SIT\x8E" "!\"",
       "                                             (THOMAS HENRY HUXLEY)"}},
@@ -58,7 +59,7 @@ const Quotation QuotationTable[15] = {
       "       JUURI V\x8E" "H\x8E" "N TIET\x8E" "V\x8E" "T, EIV\x8E" "T PALJON TIET\x8E" "V\x8E" "T, V\x8E" "ITT\x8E" "V\x8E" "T",
       "             NIIN VARMASTI, ETT\x8E" " TIEDE EI IKIN\x8E" " RATKAISE",
       "                      T\x8E" "T\x8E" " TAI TUOTA ONGELMAA.\"",
-      "                                                  (CHARLES DARWIN)"}},
+      "                           (CHARLES DARWIN: IHMISEN POLVEUTUMINEN)"}},
     {7,
      {"\"ON KIEHTOVAA TARKASTELLA VEHMASTA T\x99" "RM\x8E" "\x8E" ", JOTA PEITT\x8E" "V\x8E" "T MONENLAISET",
       "   KASVIT, JONKA PENSAISSA LINNUT LAULAVAT, JONKA YLL\x8E" " HY\x99" "NTEISET",

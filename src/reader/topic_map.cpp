@@ -6,9 +6,9 @@
 #include "display/screen.h"
 #include "mouse/mouse.h"
 #include "pages/history.h"
+#include "pages/map_table.h"
 #include "pages/page_store.h"
 #include "reader/main_loop.h"
-#include "reader/map_table.h"
 #include "reader/menu_bar.h"
 
 namespace {

@@ -5,9 +5,9 @@
 #include "shell/shell.h"
 
 int main() {
-  std::unique_ptr<Backend> backend = OpenWindowBackend();
-  if (!backend) backend = OpenTerminalBackend();
-  if (!backend) backend = OpenHeadlessBackend();
+  std::unique_ptr<Backend> backend = OpenWindowBackend(PC);
+  if (!backend) backend = OpenTerminalBackend(PC);
+  if (!backend) backend = OpenHeadlessBackend(PC);
   PC.backend = backend.get();
   int status = Main();
   PC.backend = nullptr;

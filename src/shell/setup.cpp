@@ -5,9 +5,9 @@
 #include "media/picture.h"
 #include "mouse/mouse.h"
 #include "pages/history.h"
+#include "pages/map_table.h"
 #include "pages/page_store.h"
 #include "reader/main_loop.h"
-#include "reader/map_table.h"
 #include "shell/shell.h"
 
 namespace {
@@ -47,8 +47,7 @@ void SetUpReader() {
   PutText("                VELMORA");
   MoveCursor(21, 13);
   PutText("          Velmoran tekij\x84t 2026");
-  while (!LeftButtonDown()) {
-  }
+  WaitLeftPressed();
   ShowPicture("kello");  // waits for the release and a new click itself
 
   LoadScreenFont();

@@ -4,20 +4,22 @@
 #include <new>
 #include <string_view>
 
+#include "display/font.h"
 #include "display/screen.h"
 #include "mouse/mouse.h"
 #include "pages/history.h"
+#include "pages/map_table.h"
 #include "pages/page_store.h"
 #include "platform/cp437.h"
 #include "platform/failure.h"
+#include "platform/files.h"
 #include "platform/hardware_help.h"
 #include "platform/machine.h"
+#include "platform/services.h"
 #include "reader/main_loop.h"
-#include "reader/map_table.h"
 #include "shell/setup.h"
 
-SavedConsoleState SavedConsole;
-bool ErrorExitInstalled = false;
+ShellState Shell;
 
 namespace {
 
@@ -46,11 +48,7 @@ void DiscardKeys() {
   while (KeyWaiting()) NextKey();
 }
 
-void WaitLeftReleased() {
-  while (LeftButtonDown()) {
-  }
-}
-
+// Status 1 after the hardware messages, where DOS gave 0 (docs/QUIRKS.md).
 int Run() {
   InitTextDisplay();
   SetBreakCheck(false);
@@ -68,7 +66,8 @@ int Run() {
   return 0;
 }
 
-// After a failure: the error box if set-up installed it, else a one-line report.
+// After a failure: the error box if set-up installed it, else a one-line report
+// (docs/QUIRKS.md).
 int Failed(int code) {
   if (!ErrorExitInstalled) {
     std::fprintf(stderr, "velmora: virhe %d ennen k\xc3\xa4ynnistyksen valmistumista\n", code);
@@ -87,25 +86,26 @@ int Failed(int code) {
 
 }  // namespace
 
-void ResetShellState() {
-  SavedConsole = SavedConsoleState{};
-  ErrorExitInstalled = false;
-}
+void ResetShellState() { Shell = ShellState{}; }
 
 void ResetProgramState() {
-  ResetDisplayState();
-  ResetShellState();
-  ResetPageState();
-  ResetHistory();
-  ResetMapTable();
-  ResetReaderState();
-  SavedMouseColumn = SavedMouseRow = 1;
+  Console = ConsoleState{};
+  Keyboard = KeyboardState{};
+  Styles = StyleState{};
+  SavedMouse = SavedMouseCell{};
+  DataFiles = DataFilesState{};
+  Pages = PageState{};
+  History = HistoryState{};
+  MapTable = MapTableState{};
+  Reader = ReaderState{};
+  Shell = ShellState{};
 }
 
 void InstallErrorExit() { ErrorExitInstalled = true; }
 
 bool VgaPresent() { return PC.VideoStateProbe(7) == 0x1C; }
 
+// Any end silences the speaker and a close ends cleanly from any state (docs/QUIRKS.md).
 int Main() {
   try {
     try {

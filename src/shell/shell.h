@@ -9,10 +9,14 @@ struct SavedConsoleState {
   uint16_t cursorShape = 0x0607;
   uint8_t attr = 0x07;
 };
-extern SavedConsoleState SavedConsole;
-
-// Set by set-up once the error box may be shown.
-extern bool ErrorExitInstalled;
+struct ShellState {
+  SavedConsoleState SavedConsole;   // what shutdown puts back
+  bool ErrorExitInstalled = false;  // set by set-up once the error box may be shown
+};
+extern ShellState Shell;
+// The reader's names for them.
+inline SavedConsoleState& SavedConsole = Shell.SavedConsole;
+inline bool& ErrorExitInstalled = Shell.ErrorExitInstalled;
 
 // Runs the whole reader; returns the exit status.
 int Main();

@@ -73,7 +73,7 @@ TEST_P(AudioFault, TheTuneKeepsItsTime) {
   }
   PC = Machine{};
   PC.SetMode(0x03);
-  std::unique_ptr<WindowBackend> window = WindowBackend::Open();
+  std::unique_ptr<WindowBackend> window = WindowBackend::Open(PC);
   ASSERT_TRUE(window) << "SDL's dummy video driver did not open";
   SpeakerRecorder rec(*window);
   PC.backend = &rec;

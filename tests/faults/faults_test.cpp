@@ -10,10 +10,12 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <functional>
 #include <string>
 
 #include "hostile/whole_run.h"
+#include "support/skip.h"
 
 namespace hostile {
 namespace {
@@ -147,24 +149,59 @@ TEST_F(FaultTest, DataDirectoryRemovedIsPathNotFound) {
   }
 }
 
-// Permissions stop everybody but root; as root the directory and the failing
-// reads above stand in for an unreadable file.
+// Runs one test of this program again as the unprivileged user nobody, from a
+// copy that nobody may run wherever the build lies; it must run and pass.
+void RunAsNobody(const std::string& test) {
+  if (std::system("command -v setpriv >/dev/null 2>&1") != 0) SKIP_FOR_PACKAGE("util-linux", "setpriv");
+  namespace fs = std::filesystem;
+  char tmpl[] = "/tmp/velmora-nobody-XXXXXX";
+  ASSERT_NE(::mkdtemp(tmpl), nullptr);
+  fs::path dir = tmpl;
+  fs::permissions(dir, fs::perms(0755));
+  fs::copy_file("/proc/self/exe", dir / "faults");
+  fs::permissions(dir / "faults", fs::perms(0755));
+  // The leak suppressions may lie where nobody cannot read them; the memory
+  // machine needs none.
+  std::string command = "cd / && env -u LSAN_OPTIONS TMPDIR=/tmp setpriv --reuid=65534 --regid=65534 --clear-groups " +
+                        (dir / "faults").string() + " --gtest_filter=" + test + " >" + (dir / "log").string() + " 2>&1";
+  int status = std::system(command.c_str());
+  std::string log = ReadBytes(dir / "log");
+  fs::remove_all(dir);
+  EXPECT_EQ(status, 0) << log;
+  EXPECT_NE(log.find("[  PASSED  ] 1 test."), std::string::npos) << "it did not run: " << log;
+}
+
+// Permissions stop everybody but root: as root the test runs as nobody.
 TEST_F(FaultTest, UnreadableFileOrDirectory) {
-  if (Root()) GTEST_SKIP() << "root reads files whatever their mode";
-  for (bool wholeDirectory : {false, true}) {
-    SCOPED_TRACE(wholeDirectory ? "directory" : "file");
-    WholeRun run(dir.data());
+  if (Root()) return RunAsNobody("FaultTest.UnreadableFileOrDirectory");
+  namespace fs = std::filesystem;
+  struct {
+    const char* name;
+    bool removePage;      // the page the link leads to is gone
+    const char* changed;  // "" for the data directory
+    fs::perms mode;
+    int status;
+  } cases[] = {
+      {"file", false, "kohdesiv", fs::perms::none, 5},
+      {"directory", false, "", fs::perms::none, 5},
+      // It can be searched, not listed: the page is not found, but the
+      // directory is there.
+      {"directory_not_listable", true, "", fs::perms(0711), 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    RunDir d;
+    WriteBase(d);
+    WholeRun run(d.data());
     run.PassTitle();
     run.Then([&] {
-      std::filesystem::permissions(wholeDirectory ? dir.data() : dir.data() / "kohdesiv",
-                                   std::filesystem::perms::none);
+      if (c.removePage) fs::remove(d.data() / "kohdesiv");
+      fs::permissions(d.data() / c.changed, c.mode);
       ClickLine(1)();
     });
-    EXPECT_EQ(run.Run(), 5);
+    EXPECT_EQ(run.Run(), c.status);
     EXPECT_TRUE(run.boxSeen);
     run.ExpectCleanEnd();
-    std::filesystem::permissions(dir.data(), std::filesystem::perms::owner_all);
-    std::filesystem::permissions(dir.data() / "kohdesiv", std::filesystem::perms::owner_all);
   }
 }
 
@@ -303,7 +340,7 @@ const CloseCase kClose[] = {
        run.PassTitle();
        Click(run, 5, 1);
        run.Then([] {
-         EXPECT_EQ(Row(3, 4, 6), "Lopeta");
+         EXPECT_EQ(RowText(3, 4, 6), "Lopeta");
          Close();
        });
      }},
@@ -312,7 +349,7 @@ const CloseCase kClose[] = {
        run.PassTitle();
        Click(run, 25, 1);
        run.Then([] {
-         EXPECT_EQ(Row(3, 24, 6), "Kartta");
+         EXPECT_EQ(RowText(3, 24, 6), "Kartta");
          Close();
        });
      }},
@@ -322,7 +359,7 @@ const CloseCase kClose[] = {
        Click(run, 25, 1);
        Click(run, 25, 3);
        run.Then([] {
-         EXPECT_EQ(Row(13, 7, 3), "tvk");
+         EXPECT_EQ(RowText(13, 7, 3), "tvk");
          Close();
        });
      }},
@@ -363,7 +400,7 @@ const CloseCase kClose[] = {
        run.PassTitle();
        run.Then(ClickLine(3));
        run.Then([] {
-         EXPECT_EQ(Row(12, 37, 5), "viite");
+         EXPECT_EQ(RowText(12, 37, 5), "viite");
          Close();
        });
      }},
@@ -385,7 +422,7 @@ const CloseCase kClose[] = {
        run.Then(ClickLine(5));
        run.Then([] { Release(); });
        run.Then([] {
-         EXPECT_EQ(Row(10, 10, 4), "ANIM");
+         EXPECT_EQ(RowText(10, 10, 4), "ANIM");
          Close();
        });
      }},
@@ -435,13 +472,14 @@ void PrintTo(const CloseCase& c, std::ostream* os) {
 
 class WindowClosed : public FaultTest, public testing::WithParamInterface<CloseCase> {};
 
-TEST_P(WindowClosed, EndsCleanlyWithStatusZero) {
+// Status 0, except at the error box: the run failed (here: file not found).
+TEST_P(WindowClosed, EndsCleanly) {
   const CloseCase& c = GetParam();
   WholeRun run(dir.data());
   run.maxWaits = 40;  // no way out: the close must end it
   c.script(run);
   closedUs = 0;
-  EXPECT_EQ(run.Run(), 0);
+  EXPECT_EQ(run.Run(), c.errorBox ? 2 : 0);
   EXPECT_EQ(run.boxSeen, c.errorBox);
   // At once, or after the note or short tone under way at most.
   EXPECT_LE(run.mem.nowUs - closedUs, 500000u) << "the close took effect only after that many us";

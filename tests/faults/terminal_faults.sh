@@ -18,7 +18,8 @@ export LC_ALL=C.UTF-8
 sig=$1
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/data.sh"
-command -v tmux >/dev/null 2>&1 || { echo "tmux is missing"; exit 77; }
+. "$here/../support/skip.sh"
+command -v tmux >/dev/null 2>&1 || skip_for tmux tmux
 [ -x "${VELMORA:-}" ] || { echo "VELMORA does not name the reader"; exit 2; }
 case $sig in
 TERM) want=143 states="file_menu pause tune error_box" ;;

@@ -1,9 +1,16 @@
-// Page files through the page loader, the page view at several top lines and
-// the link scan at every cell of the page area.
+// Page files through the page loader, one draw at the top and one at the
+// end, and the link scan at the cells of the input's own first links and at a
+// few others. The whole page area is not scanned: a scan costs two polls a
+// link, and the cells of no link all take the same way through it.
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 #include "fuzz_support.h"
 #include "pages/page_store.h"
 #include "pages/page_view.h"
 #include "reader/links.h"
+#include "support/drivers.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static FuzzMachine m;
@@ -16,19 +23,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     loaded = true;
   });
   if (!loaded) return 0;
-  int last = ViewState.lineCount - 23;
-  for (int top : {1, 2, last, kMaxPageLines - 23}) {
-    if (top < 1 || top + 23 > kMaxPageLines) continue;
+  const int last = std::max(1, std::min<int>(ViewState.lineCount, kMaxPageLines) - 23);
+  for (int top : {last, 1}) {
     ViewState.topLine = int16_t(top);
     DrawPage();
   }
-  ViewState.topLine = 1;
-  // The links' targets do not exist here: an activation ends in its failure.
-  for (int row = 2; row <= 25; ++row)
-    for (int col = 1; col <= 80; ++col) {
-      PC.MoveFromUser((col - 1) * 8, (row - 1) * 8);
-      m.Run([] { ScanLinks(); });
-      if (ViewState.topLine != 1) return 0;  // a page link loaded another page
-    }
+  // (top line, column, row) of each scan.
+  struct Spot {
+    int top, column, row;
+  };
+  std::vector<Spot> spots = {{1, 1, 2}, {1, 40, 13}, {last, 80, 25}};
+  const int links = std::min<int>(ViewState.linkCount, 4);
+  for (int k = 1; k <= links; ++k) {
+    const PageLink& link = LinkTable[k];
+    int top = std::clamp(link.line - 11, 1, std::max(1, kMaxPageLines - 23));
+    int row = std::clamp(link.line - top + 2, 2, 25);
+    for (int column : {int(link.firstColumn), int(link.lastColumn)})
+      spots.push_back({top, std::clamp(column, 1, 80), row});
+  }
+  for (const Spot& s : spots) {
+    ViewState.topLine = int16_t(s.top);
+    PointAt(s.column, s.row);
+    m.Run([] { ScanLinks(); });
+  }
   return 0;
 }

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstring>
 #include <set>
 #include <string>
@@ -52,6 +53,9 @@ struct Case {
   Check after = nullptr;    // after Main has returned
   int column = 2, row = 2;  // the click; row 0: no click
   int pressAfterMs = 0;     // a second press this long after the click
+  // Makes the bad file in the data directory instead of a fixture (files too
+  // big for the repository, symlinks, directories).
+  void (*build)(const RunDir&) = nullptr;
 };
 
 void PrintTo(const Case& c, std::ostream* os) {
@@ -107,7 +111,7 @@ std::vector<std::pair<uint64_t, uint32_t>> Tones(const MemoryBackend& mem) {
 using ToneLog = std::vector<std::pair<uint64_t, uint32_t>>;
 
 void OnTargetPage(const Seen&) {
-  EXPECT_TRUE(RowStarts(2, "KOHDESIVU")) << Row(2);
+  EXPECT_TRUE(RowStarts(2, "KOHDESIVU")) << RowText(2);
   EXPECT_EQ(History.index, 2);
 }
 // The click did nothing: still on the first page.
@@ -124,7 +128,7 @@ void NoReference(const Seen&) {
   EXPECT_EQ(SavedScreens.NextScreenSlot, 2);
 }
 void PageBack(const Seen&) {
-  EXPECT_TRUE(RowStarts(2, "PERUSSIVU")) << Row(2);
+  EXPECT_TRUE(RowStarts(2, "PERUSSIVU")) << RowText(2);
 }
 void NoTones(const Seen& s) {
   EXPECT_TRUE(s.mem.tones.empty());
@@ -132,13 +136,38 @@ void NoTones(const Seen& s) {
 void PictureIsTheFile(const Seen& s) {
   ASSERT_EQ(PC.video.mode, 0x11);
   std::string bytes = ReadBytes(s.fixture).substr(0, kGraphicsBytes);
-  ASSERT_EQ(bytes.size(), size_t(kGraphicsBytes));
+  ASSERT_EQ(bytes.size(), 38400u);
   EXPECT_TRUE(std::memcmp(PC.Graphics(), bytes.data(), kGraphicsBytes) == 0);
 }
 void FontIsTheFile(const Seen& s) {
   ASSERT_TRUE(PC.video.fontLoaded);
   std::string bytes = ReadBytes(s.fixture).substr(0, kFontBytes);
   EXPECT_TRUE(std::memcmp(PC.video.loadedFont.get(), bytes.data(), kFontBytes) == 0);
+}
+
+// ------------------------------------------------------------------ built files
+
+constexpr uint64_t k4G = uint64_t{4} << 30;
+
+// A file of a few bytes and then zeros to 4 GB, taking no space.
+void Sparse(const RunDir& dir, const std::string& name, const std::string& head) {
+  dir.Write(name, head);
+  std::filesystem::resize_file(dir.data() / name, k4G);
+}
+std::string Lines(int count) {
+  std::string s;
+  for (int n = 1; n <= count; ++n) s += "rivi " + std::to_string(n) + "\r\n";
+  return s;
+}
+
+void OnLongPage(const Seen&) {
+  EXPECT_EQ(ViewState.lineCount, 1217);
+  EXPECT_EQ(PageLine(1217), "rivi 1217");
+  EXPECT_TRUE(RowStarts(2, "rivi 1 "));
+  EXPECT_EQ(History.index, 2);
+}
+void Houkutus(const Seen&) {
+  EXPECT_TRUE(RowStarts(2, "HOUKUTUS")) << RowText(2);
 }
 
 // ------------------------------------------------------------------ the cases
@@ -183,9 +212,9 @@ const Case kCases[] = {
     {"page_long_lines", "page-long-lines", Role::FirstPage, "", 0,
      [](const Seen&) {
        EXPECT_EQ(ViewState.lineCount, 3);
-       EXPECT_EQ(Row(2), std::string(80, 'x'));
+       EXPECT_EQ(RowText(2), std::string(80, 'x'));
        EXPECT_TRUE(RowStarts(3, "toinen rivi "));
-       EXPECT_EQ(Row(4), std::string(79, 'y') + "z");
+       EXPECT_EQ(RowText(4), std::string(79, 'y') + "z");
      },
      nullptr, 2, 0},
     {"page_long_link_line", "page-long-link-line", Role::FirstPage, "", 0, OnTargetPage},
@@ -214,7 +243,7 @@ const Case kCases[] = {
     {"page_eof_in_text", "page-eof-in-text", Role::FirstPage, "", 0,
      [](const Seen&) {
        EXPECT_EQ(ViewState.lineCount, 3);
-       EXPECT_EQ(Row(4, 1, 4), "kol ");
+       EXPECT_EQ(RowText(4, 1, 4), "kol ");
        EXPECT_TRUE(RowStarts(5, "    "));
      },
      nullptr, 2, 0},
@@ -227,11 +256,11 @@ const Case kCases[] = {
      },
      nullptr, 2, 0},
     {"page_lf_in_text", "page-lf-in-text", Role::FirstPage, "", 0,
-     [](const Seen&) { EXPECT_EQ(Row(2, 1, 4), "A\nB "); }, nullptr, 2, 0},
+     [](const Seen&) { EXPECT_EQ(RowText(2, 1, 4), "A\nB "); }, nullptr, 2, 0},
     {"page_mixed_line_ends", "page-mixed-line-ends", Role::FirstPage, "", 0,
      [](const Seen&) {
        EXPECT_EQ(ViewState.lineCount, 4);
-       EXPECT_EQ(Row(2, 1, 6), "yksi\n ");
+       EXPECT_EQ(RowText(2, 1, 6), "yksi\n ");
        EXPECT_TRUE(RowStarts(3, "kaksi "));
        EXPECT_TRUE(RowStarts(4, "      "));
        EXPECT_TRUE(RowStarts(5, "kolme "));
@@ -342,27 +371,27 @@ const Case kCases[] = {
     {"refer_hex_size", "refer-hex-size", Role::Refer, "1", 0,
      [](const Seen&) {
        ExpectBox(31, 10, 48, 14);
-       EXPECT_EQ(Row(13, 32, 7), "kolmas ");
+       EXPECT_EQ(RowText(13, 32, 7), "kolmas ");
      }},
     {"refer_trailing_blank_number", "refer-trailing-blank-number", Role::Refer, "1", 0,
      [](const Seen&) {
        ExpectBox(36, 11, 43, 13);
-       EXPECT_EQ(Row(12, 37, 5), "oikea");
+       EXPECT_EQ(RowText(12, 37, 5), "oikea");
      }},
     // A line stops at the inside's last column; its rest is no line of its own.
     {"refer_long_lines", "refer-long-lines", Role::Refer, "1", 0,
      [](const Seen&) {
        ExpectBox(34, 10, 46, 14);
-       EXPECT_EQ(Row(11, 35, 12), std::string(11, 'a') + "\xB3");
-       EXPECT_EQ(Row(12, 35, 11), std::string(11, 'b'));
-       EXPECT_EQ(Row(13, 35, 11), std::string(11, 'c'));
+       EXPECT_EQ(RowText(11, 35, 12), std::string(11, 'a') + "\xB3");
+       EXPECT_EQ(RowText(12, 35, 11), std::string(11, 'b'));
+       EXPECT_EQ(RowText(13, 35, 11), std::string(11, 'c'));
      }},
     {"refer_truncated_entry", "refer-truncated-entry", Role::Refer, "1", 0,
      [](const Seen&) {
        ExpectBox(36, 9, 43, 15);
-       EXPECT_EQ(Row(10, 37, 4), "eka ");
-       EXPECT_EQ(Row(11, 37, 5), "toka ");
-       for (int r = 12; r <= 14; ++r) EXPECT_EQ(Row(r, 37, 6), "      ");
+       EXPECT_EQ(RowText(10, 37, 4), "eka ");
+       EXPECT_EQ(RowText(11, 37, 5), "toka ");
+       for (int r = 12; r <= 14; ++r) EXPECT_EQ(RowText(r, 37, 6), "      ");
      }},
     {"refer_garbage", "refer-garbage", Role::Refer, "1", 0},
     // A target that is no number asks for entry 0: the first line whose first
@@ -376,14 +405,14 @@ const Case kCases[] = {
     {"refer_number_overflow", "refer-number-overflow", Role::Refer, "65543", 0,
      [](const Seen&) {
        ExpectBox(34, 11, 45, 13);
-       EXPECT_EQ(Row(12, 35, 9), "seitsem\x84n");
+       EXPECT_EQ(RowText(12, 35, 9), "seitsem\x84n");
      }},
     {"refer_eof_marker", "refer-eof-marker", Role::Refer, "2", 0, NoReference},
     {"refer_empty", "refer-empty", Role::Refer, "1", 0, NoReference},
     {"refer_nul_in_text", "refer-nul-in-text", Role::Refer, "1", 0,
      [](const Seen&) {
        ExpectBox(36, 11, 43, 13);
-       EXPECT_EQ(Row(12, 37, 4), "\0x\0 "s);
+       EXPECT_EQ(RowText(12, 37, 4), "\0x\0 "s);
      }},
     {"refer_no_line_ends", "refer-no-line-ends", Role::Refer, "1", 0, NoReference},
     {"refer_missing_file", nullptr, Role::Refer, "1", 2},
@@ -417,11 +446,11 @@ const Case kCases[] = {
     // Cut-off escapes end with their line and do nothing.
     {"ansi_cut_escapes", "ansi-cut-escapes", Role::Ansi, "anim", 0,
      [](const Seen&) {
-       EXPECT_EQ(Row(3, 1, 6), "  ab  ");
+       EXPECT_EQ(RowText(3, 1, 6), "  ab  ");
        ExpectGlyph(3, 3, 'a', 0x07);
-       EXPECT_EQ(Row(4, 1, 4), "cd  ");
-       EXPECT_EQ(Row(5, 1, 4), "ef  ");
-       EXPECT_EQ(Row(6, 1, 4), "gh  ");
+       EXPECT_EQ(RowText(4, 1, 4), "cd  ");
+       EXPECT_EQ(RowText(5, 1, 4), "ef  ");
+       EXPECT_EQ(RowText(6, 1, 4), "gh  ");
      }},
     // Fields wrap at 16 bits, positions at 8.
     {"ansi_huge_params", "ansi-huge-params", Role::Ansi, "anim", 0,
@@ -440,9 +469,9 @@ const Case kCases[] = {
      }},
     {"ansi_endless_params", "ansi-endless-params", Role::Ansi, "anim", 0,
      [](const Seen&) {
-       EXPECT_EQ(Row(2, 1, 10), std::string(10, ' '));
-       EXPECT_EQ(Row(3, 1, 10), std::string(10, ' '));
-       EXPECT_EQ(Row(4, 1, 3), "OK ");
+       EXPECT_EQ(RowText(2, 1, 10), std::string(10, ' '));
+       EXPECT_EQ(RowText(3, 1, 10), std::string(10, ' '));
+       EXPECT_EQ(RowText(4, 1, 3), "OK ");
      }},
     // u before any s leaves the cursor.
     {"ansi_u_before_s", "ansi-u-before-s", Role::Ansi, "anim", 0,
@@ -481,8 +510,8 @@ const Case kCases[] = {
      [](const Seen& s) { EXPECT_GE(s.mem.nowUs - s.pressUs, uint64_t(20) * 65535 * 1000); }},
     {"ansi_long_line", "ansi-long-line", Role::Ansi, "anim", 0,
      [](const Seen&) {
-       EXPECT_EQ(Row(4), std::string(80, 'x'));
-       EXPECT_EQ(Row(5, 1, 16), std::string(15, 'x') + " ");
+       EXPECT_EQ(RowText(4), std::string(80, 'x'));
+       EXPECT_EQ(RowText(5, 1, 16), std::string(15, 'x') + " ");
        EXPECT_TRUE(RowStarts(6, "OK "));
      }},
     {"ansi_lf_only", "ansi-lf-only", Role::Ansi, "anim", 0,
@@ -498,7 +527,7 @@ const Case kCases[] = {
      [](const Seen& s) { EXPECT_EQ(s.mem.beeps, 1); }},
     // ESC as the introducer: "[" is the final byte, and what follows is text.
     {"ansi_double_escape", "ansi-double-escape", Role::Ansi, "anim", 0,
-     [](const Seen&) { EXPECT_EQ(Row(3, 1, 5), "  5H "); }},
+     [](const Seen&) { EXPECT_EQ(RowText(3, 1, 5), "  5H "); }},
     {"ansi_missing_file", nullptr, Role::Ansi, "anim", 2},
 
     // The font and the pictures.
@@ -512,6 +541,46 @@ const Case kCases[] = {
     // A picture is records, not text: 1Ah, NUL and CR LF are pixels.
     {"picture_1a_bytes", "picture-1a-bytes", Role::Picture, "kuva", 0, PictureIsTheFile},
     {"title_38399", "title-38399", Role::Title, "", 100},
+
+    // Files bigger than any real one of their kind, and pages longer than
+    // the store. Each ends at once: reading 4 GB took 18 s.
+    {.name = "page_sparse_4g", .fixture = nullptr, .role = Role::Page, .target = "valtava", .status = 100,
+     .build = [](const RunDir& d) { Sparse(d, "valtava", "   1 110tvlmr\r\n+++\r\nalku"); }},
+    {.name = "page_sparse_header_4g", .fixture = nullptr, .role = Role::Page, .target = "valtava", .status = 100,
+     .build = [](const RunDir& d) { Sparse(d, "valtava", "   1 110tvlmr\r\n"); }},
+    // What is past the 1217th line is never read.
+    {.name = "page_endless_tail", .fixture = nullptr, .role = Role::Page, .target = "pitka", .status = 0,
+     .check = OnLongPage,
+     .build = [](const RunDir& d) { Sparse(d, "pitka", "+++\r\n" + Lines(1217)); }},
+    {.name = "page_100000_lines", .fixture = nullptr, .role = Role::Page, .target = "pitka", .status = 0,
+     .check = OnLongPage, .build = [](const RunDir& d) { d.Write("pitka", "+++\r\n" + Lines(100000)); }},
+    {.name = "refer_sparse_4g", .fixture = nullptr, .role = Role::Refer, .target = "1", .status = 100,
+     .build = [](const RunDir& d) { Sparse(d, "refer", " 1 5 1\r\nviite\r\n"); }},
+    {.name = "ansi_sparse_4g", .fixture = nullptr, .role = Role::Ansi, .target = "anim", .status = 100,
+     .build = [](const RunDir& d) { Sparse(d, "anim", "alku\r\n"); }},
+    {.name = "tones_sparse_4g", .fixture = nullptr, .role = Role::Tones, .target = "savel", .status = 100,
+     .after = NoTones, .build = [](const RunDir& d) { Sparse(d, "savel", "\xB8\x01"); }},
+
+    // The data directory is a fence: symlinks that stay inside work, one that
+    // leads out is access denied (5), whatever it points at.
+    {.name = "symlink_passwd", .fixture = nullptr, .role = Role::Page, .target = "passwd", .status = 5,
+     .build = [](const RunDir& d) { std::filesystem::create_symlink("/etc/passwd", d.data() / "passwd"); }},
+    {.name = "symlink_up_and_out", .fixture = nullptr, .role = Role::Page, .target = "pako", .status = 5,
+     .build = [](const RunDir& d) { std::filesystem::create_symlink("../../et", d.data() / "pako"); }},
+    {.name = "symlink_absolute_out", .fixture = nullptr, .role = Role::Page, .target = "pako", .status = 5,
+     .build = [](const RunDir& d) { std::filesystem::create_symlink(d.root() / "et", d.data() / "pako"); }},
+    {.name = "symlink_inside", .fixture = nullptr, .role = Role::Page, .target = "sisalla", .status = 0,
+     .check = OnTargetPage,
+     .build = [](const RunDir& d) { std::filesystem::create_symlink("kohdesiv", d.data() / "sisalla"); }},
+    {.name = "symlink_absolute_inside", .fixture = nullptr, .role = Role::Page, .target = "sisalla", .status = 0,
+     .check = OnTargetPage,
+     .build =
+         [](const RunDir& d) { std::filesystem::create_symlink(d.data() / "kohdesiv", d.data() / "sisalla"); }},
+    // A directory "KOHDE" comes before the page "kohde" in byte order; the
+    // page opens.
+    {.name = "names_directory_and_file", .fixture = nullptr, .role = Role::Page, .target = "Kohde", .status = 0,
+     .check = Houkutus,
+     .build = [](const RunDir& d) { std::filesystem::create_directory(d.data() / "KOHDE"); }},
 };
 
 // ------------------------------------------------------------------ the run
@@ -560,6 +629,7 @@ TEST_P(HostileTest, EndsAsDecided) {
   for (const char* decoy : {"../../et", "et", "pas", "a/b", "b", "vl", "mr", "kohde"})
     dir.Write(decoy, PageFile("", {"HOUKUTUS"}));
 
+  if (c.build) c.build(dir);
   std::filesystem::path fixture = c.fixture ? kFixtures + "/" + c.fixture : "";
   if (c.fixture) {
     ASSERT_TRUE(std::filesystem::exists(fixture)) << fixture;
@@ -603,7 +673,10 @@ TEST_P(HostileTest, EndsAsDecided) {
     if (LeftHeld()) Release();
   });
 
+  auto start = std::chrono::steady_clock::now();
   int status = run.Run();
+  // Nothing here needs more than a moment of real time (the clock is virtual).
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
   EXPECT_EQ(status, c.status);
   EXPECT_EQ(run.boxSeen, c.status != 0) << "the error box";
   if (c.status == 0 && c.check) {

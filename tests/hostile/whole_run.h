@@ -21,43 +21,20 @@
 
 #include "display/screen.h"
 #include "pages/history.h"
+#include "pages/map_table.h"
 #include "pages/page_store.h"
 #include "platform/files.h"
 #include "platform/machine.h"
 #include "platform/memory/memory_backend.h"
 #include "reader/main_loop.h"
-#include "reader/map_table.h"
 #include "shell/shell.h"
+#include "support/drivers.h"
 
 namespace hostile {
 
 struct RunHang {
   const char* what;
 };
-
-inline void PointAt(int column, int row) {
-  PC.MoveFromUser((column - 1) * 8, (row - 1) * 8);
-}
-inline void Press(int bits = 1) {
-  PC.mouse.buttons |= uint8_t(bits);
-}
-inline void Release(int bits = 1) {
-  PC.mouse.buttons &= uint8_t(~bits);
-}
-inline bool LeftHeld() {
-  return PC.mouse.buttons & 1;
-}
-
-// The glyphs of a row from a column on, as CP437 bytes.
-inline std::string Row(int row, int column = 1, int length = -1) {
-  std::string s;
-  for (int c = column; c <= 80 && (length < 0 || int(s.size()) < length); ++c)
-    s += char(GetCell(c, row).glyph);
-  return s;
-}
-inline bool RowStarts(int row, const std::string& text) {
-  return Row(row, 1, int(text.size())) == text;
-}
 
 inline std::string ReadBytes(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -170,7 +147,7 @@ class WholeRun : public IdleHandler {
     return -1;
   }
 
-  static bool ErrorBoxShown() { return PC.video.mode == 0x03 && Row(14, 11, 13) == "Ohjelmavirhe."; }
+  static bool ErrorBoxShown() { return PC.video.mode == 0x03 && RowText(14, 11, 13) == "Ohjelmavirhe."; }
 
   // What an end must leave, whatever came before it: the DOS screen and its
   // cursor back, every saved screen given back, the speaker silent.

@@ -43,6 +43,7 @@ class MediaTest : public MachineTest {
  protected:
   void SetUp() override {
     MachineTest::SetUp();
+    dir.Use();
     ASSERT_TRUE(MouseReset());
     MousePointer(1);
     InitStyleTables();
@@ -284,7 +285,7 @@ TEST_F(MediaTest, AnsiGrammarAndCommands) {
     EXPECT_EQ(PC.video.cursorRow, c.row);
     EXPECT_EQ(CurrentAttr, c.attr);
     for (auto& [col, row, glyph] : c.glyphs) EXPECT_EQ(GetCell(col, row).glyph, glyph) << col << "," << row;
-    EXPECT_EQ(GetCursorShape(), kHiddenCursor);
+    EXPECT_EQ(GetCursorShape(), 6000);
   }
 }
 

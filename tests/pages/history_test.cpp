@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "pages/reader_fixture.h"
+#include "support/reader_fixture.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "pages/reader_fixture.h"
 #include "platform/failure.h"
+#include "support/reader_fixture.h"
 
 namespace {
 

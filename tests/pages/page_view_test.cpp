@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "display/screen.h"
-#include "pages/reader_fixture.h"
+#include "support/reader_fixture.h"
 
 namespace {
 

@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -9,6 +10,8 @@
 
 #include "platform/failure.h"
 #include "platform/files.h"
+#include "platform/machine.h"
+#include "platform/memory/memory_backend.h"
 
 namespace {
 
@@ -33,6 +36,21 @@ class FilesTest : public ::testing::Test {
       return e.code;
     }
     return 0;
+  }
+  // The error number of opening a file and reading it to its end, or 0.
+  static int ReadError(std::string_view name, ReadLimit limit) {
+    try {
+      DosFile f = OpenDataFile(name, limit);
+      while (!f.TextEof()) f.ReadLine(255);
+    } catch (const RunError& e) {
+      return e.code;
+    }
+    return 0;
+  }
+  // A sparse file: a few bytes, then zeros up to its size.
+  void WriteSparse(const std::string& name, const std::string& head, uint64_t size) {
+    Write(name, head);
+    std::filesystem::resize_file(dir / name, size);
   }
   std::filesystem::path dir;
 };
@@ -117,6 +135,158 @@ TEST_F(FilesTest, RecordsAndShortReads) {
   g.ReadBlock(buf.data(), buf.size());
   EXPECT_EQ(g.Position(), 38400u);
   EXPECT_EQ(g.Size(), 40000u);
+}
+
+// Symlinks inside the data directory work; one that leads out of it, however
+// it is written, does not open.
+TEST_F(FilesTest, SymlinksStayInsideTheDataDirectory) {
+  namespace fs = std::filesystem;
+  fs::path outside = dir.string() + "-outside";
+  fs::create_directories(outside);
+  std::ofstream(outside / "secret", std::ios::binary) << "SALAINEN";
+  Write("kohde", "KOHDE");
+  fs::create_directories(dir / "alla");
+  Write("alla/syva", "SYVA");
+  struct {
+    const char* name;
+    fs::path target;
+    int error;  // 0: opens and reads "want"
+    const char* want;
+  } cases[] = {
+      {"sisalla", "kohde", 0, "KOHDE"},
+      {"ketju", "sisalla", 0, "KOHDE"},
+      {"alas", "alla/syva", 0, "SYVA"},
+      {"kierros", "alla/../kohde", 0, "KOHDE"},
+      {"absoluut", dir / "kohde", 0, "KOHDE"},
+      {"passwd", "/etc/passwd", 5, ""},
+      {"ylos", "../" + outside.filename().string() + "/secret", 5, ""},
+      {"ulos", outside / "secret", 5, ""},
+      {"hakem", "alla", 5, ""},
+      {"proc", "/proc/self/environ", 5, ""},
+  };
+  for (const auto& c : cases) fs::create_symlink(c.target, dir / c.name);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(ErrorOf(c.name), c.error);
+    if (c.error == 0) {
+      EXPECT_EQ(OpenDataFile(c.name).ReadLine(80), c.want);
+    }
+  }
+  // The same through the case fallback.
+  EXPECT_EQ(ErrorOf("PASSWD"), 5);
+  EXPECT_EQ(OpenDataFile("SISALLA").ReadLine(80), "KOHDE");
+  fs::remove_all(outside);
+}
+
+// A directory that can be searched but not listed: a name not there exactly
+// is not found (2), for the directory itself is there.
+TEST_F(FilesTest, ErrorNumbersFollowWhatIsMissing) {
+  Write("vlmr", "x");
+  std::filesystem::permissions(dir, std::filesystem::perms::owner_exec | std::filesystem::perms::group_exec |
+                                        std::filesystem::perms::others_exec);
+  if (::geteuid() != 0) {
+    // Root lists it all the same; the setpriv run of the fault tests covers that.
+    EXPECT_EQ(ErrorOf("puuttuu"), 2);
+    EXPECT_EQ(ErrorOf("VLMR"), 2);
+  }
+  EXPECT_EQ(OpenDataFile("vlmr").ReadLine(80), "x");
+  std::filesystem::permissions(dir, std::filesystem::perms::owner_all);
+  EXPECT_EQ(ErrorOf("puuttuu"), 2);
+  DataDirectory = (dir / "vlmr").string();  // a file, not a directory
+  EXPECT_EQ(ErrorOf("x"), 3);
+  DataDirectory = (dir / "poissa").string();
+  EXPECT_EQ(ErrorOf("x"), 3);
+}
+
+// Two entries match a name in other cases: the plain file wins over a
+// directory that comes first in byte order.
+TEST_F(FilesTest, CaseFallbackPrefersPlainFiles) {
+  std::filesystem::create_directories(dir / "KOHDE");
+  Write("kohde", "tiedosto");
+  std::filesystem::create_directories(dir / "AAA");
+  Write("Aaa", "toinen");
+  EXPECT_EQ(OpenDataFile("Kohde").ReadLine(80), "tiedosto");
+  EXPECT_EQ(OpenDataFile("aAA").ReadLine(80), "toinen");
+  EXPECT_EQ(ErrorOf("KOHDE"), 5);  // the exact name is the directory
+}
+
+// A read that fails on a plain file of the directory fails with 5.
+TEST_F(FilesTest, FailingReadIsAccessDenied) {
+  DataDirectory = "/proc/self";
+  DosFile f = OpenDataFile("mem");
+  try {
+    f.ReadLine(80);
+    FAIL() << "the read did not fail";
+  } catch (const RunError& e) {
+    EXPECT_EQ(e.code, 5);
+  }
+}
+
+// Reads stop at the limit of the file's kind: what fits reads whole, one
+// byte more fails with 100, and a file whose size is already over the limit
+// is refused when opened if its kind says so.
+TEST_F(FilesTest, ReadsAreBounded) {
+  Write("tasan", std::string(99999, 'a') + "\r");  // 100,000 bytes
+  Write("yli", std::string(100000, 'a') + "\r");
+  struct {
+    const char* name;
+    ReadLimit limit;
+    int error;
+  } cases[] = {
+      {"tasan", {100000, false}, 0}, {"tasan", {100000, true}, 0},   {"yli", {100000, false}, 100},
+      {"yli", {100000, true}, 100},  {"tasan", {99999, false}, 100}, {"tasan", {200000, true}, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.limit.bytes));
+    EXPECT_EQ(ReadError(c.name, c.limit), c.error);
+  }
+  // Refused at the open, before any read.
+  try {
+    OpenDataFile("yli", {100000, true});
+    FAIL() << "opened";
+  } catch (const RunError& e) {
+    EXPECT_EQ(e.code, 100);
+  }
+  // A block read of the first bytes of a bigger file stays within its limit.
+  std::vector<uint8_t> buf(38400);
+  DosFile g = OpenDataFile("yli", {38400});
+  g.ReadBlock(buf.data(), buf.size());
+  EXPECT_EQ(g.Position(), 38400u);
+}
+
+// A sparse file of 4 GB is one endless line of NULs: its read ends at the
+// limit at once instead of at the physical end.
+TEST_F(FilesTest, HugeSparseFileEndsAtTheLimit) {
+  WriteSparse("valtava", "alku", uint64_t{4} << 30);
+  auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(ReadError("valtava", {uint64_t{1} << 20}), 100);
+  EXPECT_EQ(ReadError("valtava", {uint64_t{4} << 20, true}), 100);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+}
+
+// A close that comes during a long read ends it between two blocks.
+TEST_F(FilesTest, CloseEndsALongRead) {
+  Write("pitka", std::string(1 << 20, 'x'));
+  MemoryBackend mem;
+  ResetMemoryMachine(mem);
+  for (bool closed : {false, true}) {
+    SCOPED_TRACE(closed ? "closed" : "not closed");
+    if (closed) PC.PostInput({InputEvent::Close, 0, 0, 0, 0});
+    DosFile f = OpenDataFile("pitka", {uint64_t{2} << 20});
+    bool ended = false;
+    try {
+      f.ReadLine(80);
+    } catch (const EndRequest&) {
+      ended = true;
+    }
+    EXPECT_EQ(ended, closed);
+    if (closed) {
+      EXPECT_LT(f.Position(), uint64_t{1} << 20);
+    } else {
+      EXPECT_EQ(f.Position(), uint64_t{1} << 20);
+    }
+  }
+  PC = Machine{};
 }
 
 }  // namespace

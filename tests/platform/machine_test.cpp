@@ -2,6 +2,7 @@
 
 #include "display/screen.h"
 #include "mouse/mouse.h"
+#include "platform/services.h"
 #include "support/machine_fixture.h"
 
 namespace {
@@ -166,8 +167,9 @@ TEST_F(PacingTest, BlinkingScreenWakesAtBlinkPhases) {
         }
       },
       MachineStalled);
-  EXPECT_EQ(h.wakes[0], Machine::kBlinkPhaseUs);
-  EXPECT_EQ(h.wakes[1], 2 * Machine::kBlinkPhaseUs);
+  // A blink phase is 16 frames of the 70 Hz display: 228571 us.
+  EXPECT_EQ(h.wakes[0], 228571u);
+  EXPECT_EQ(h.wakes[1], 2 * 228571u);
   mem.handler = nullptr;
 }
 
@@ -212,7 +214,7 @@ TEST_F(PacingTest, EveryButtonStateIsSeen) {
   EXPECT_EQ(MouseColumn(), 11);
   EXPECT_EQ(MouseRow(), 6);
   EXPECT_TRUE(LeftButtonDown());  // still within the hold time
-  mem.nowUs += Machine::kMinButtonHoldUs;
+  mem.nowUs += 30000;  // every button state lasts 30 ms
   EXPECT_FALSE(LeftButtonDown());
 }
 
@@ -286,3 +288,37 @@ TEST_F(MouseTest, LimitAreaConfinesThePointer) {
 }
 
 }  // namespace
+
+// The memory machine with no refresh of its own, as a terminal is.
+struct NoScanOutBackend : MemoryBackend {
+  bool ScansOut() override { return false; }
+};
+
+// A wait for the vertical retrace ends inside the 70 Hz refresh's retrace (the
+// last tenth of a frame) at most a frame later; without a refresh it ends at
+// once, and so does a wait for the retrace to end.
+TEST(RetraceTest, WaitsEndInTheRetraceOrAtOnceWithoutARefresh) {
+  const uint64_t frame = 1000000 / 70;
+  for (bool scansOut : {true, false})
+    for (uint64_t start : {uint64_t{0}, uint64_t{5000}, frame - 100, 3 * frame + 7000}) {
+      NoScanOutBackend plain;
+      MemoryBackend scanning;
+      MemoryBackend& mem = scansOut ? scanning : plain;
+      ResetMemoryMachine(mem);
+      mem.nowUs = start;
+      int reads = 0;
+      while (!(PC.InputStatus1() & 0x08)) ASSERT_LT(++reads, 100);
+      std::string what = (scansOut ? "refresh, start " : "no refresh, start ") + std::to_string(start);
+      if (scansOut) {
+        EXPECT_GE(mem.nowUs % frame, frame - frame / 10 - 1) << what;
+        EXPECT_LE(mem.nowUs - start, frame) << what;
+      } else {
+        EXPECT_EQ(mem.nowUs, start) << what;
+        EXPECT_LE(reads, 1) << what;
+        reads = 0;
+        while (PC.InputStatus1() & 0x08) ASSERT_LT(++reads, 2) << what;
+        EXPECT_EQ(mem.nowUs, start) << what;
+      }
+      PC.backend = nullptr;
+    }
+}

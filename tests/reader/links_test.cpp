@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "pages/page_view.h"
-#include "reader/reader_run.h"
+#include "support/reader_run.h"
 
 namespace {
 
@@ -74,7 +74,7 @@ TEST_F(ScanLinksTest, LinksSharingACellAreAllActivatedInOrder) {
   EXPECT_EQ(PC.video.mode, 0x03);
   EXPECT_TRUE(PC.video.fontLoaded);
   EXPECT_EQ(PC.video.blockSpecifier, 0x04);
-  EXPECT_EQ(PC.CursorShape(), kHiddenCursor);
+  EXPECT_EQ(PC.CursorShape(), 6000);
   EXPECT_EQ(Screen(), screen);
   EXPECT_EQ(SavedScreens.NextScreenSlot, 1);
   EXPECT_EQ(PC.mouse.hideCount, 0);

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "pages/page_view.h"
-#include "reader/reader_run.h"
+#include "support/reader_run.h"
 
 namespace {
 

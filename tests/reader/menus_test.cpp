@@ -7,8 +7,8 @@
 #include "pages/page_view.h"
 #include "reader/browse_menu.h"
 #include "reader/file_menu.h"
-#include "reader/reader_run.h"
 #include "reader/topic_map.h"
+#include "support/reader_run.h"
 
 namespace {
 

@@ -6,7 +6,8 @@
 # directory.
 set -u
 source "$(dirname "$0")/../window/e2e.sh"
-command -v xdotool >/dev/null && command -v import >/dev/null || { echo "xdotool or ImageMagick missing: skipped"; exit 77; }
+command -v xdotool >/dev/null || skip_for xdotool xdotool
+command -v import >/dev/null || skip_for imagemagick "ImageMagick's import"
 
 e2e_start_xvfb
 cat >"$E2E_TMP/first_page.vs" <<SCRIPT

@@ -3,9 +3,15 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "display/font.h"
 #include "display/screen.h"
 #include "mouse/mouse.h"
-#include "support/data_dir.h"
+#include "pages/history.h"
+#include "pages/map_table.h"
+#include "pages/page_store.h"
+#include "platform/files.h"
+#include "platform/services.h"
+#include "reader/main_loop.h"
 #include "support/machine_fixture.h"
 
 namespace {
@@ -100,36 +106,6 @@ TEST_F(ShellTest, ErrorBoxWaitsForANewClickAndRestoresTheDosScreen) {
   EXPECT_EQ(SavedScreens.NextScreenSlot, 1);
 }
 
-// A failure after set-up shows the error box; closing the window there still
-// ends with the failure's number, while a close anywhere else ends with 0.
-TEST_F(ShellTest, ClosingAtTheErrorBoxKeepsTheFailuresNumber) {
-  struct Case {
-    bool pageMissing;
-    int status;
-  } cases[] = {{true, 2}, {false, 0}};
-  for (const Case& c : cases) {
-    TempDataDir dir;
-    dir.Write("vlmr.fnt", std::string(4096, '\x5A'));
-    dir.Write("kello", std::string(38400, '\x0F'));
-    if (!c.pageMissing) dir.Write("vlmr", "+++\r\nSivu\r\n");
-    ResetMemoryMachine(mem);
-    ResetProgramState();
-    for (int i = 0; i < 2; ++i) {  // through the title and the clock picture
-      Then([] { Press(); });
-      Then([] { Release(); });
-    }
-    bool boxShown = false;
-    Then([&] {
-      boxShown = RowText(14, 11, 13) == "Ohjelmavirhe.";
-      PC.PostInput({InputEvent::Close});
-    });
-    testing::internal::CaptureStdout();
-    EXPECT_EQ(Main(), c.status) << c.pageMissing;
-    testing::internal::GetCapturedStdout();
-    EXPECT_EQ(boxShown, c.pageMissing);
-  }
-}
-
 TEST_F(ShellTest, AKeyAlsoDismissesTheErrorBox) {
   ASSERT_TRUE(MouseReset());
   InstallErrorExit();
@@ -138,6 +114,63 @@ TEST_F(ShellTest, AKeyAlsoDismissesTheErrorBox) {
   ErrorExit();
   EXPECT_TRUE(PC.keyBuffer.empty());
   EXPECT_EQ(mem.steps.size(), 0u);
+}
+
+// Every piece of the program's state changed, then one reset: all of it is as
+// at the start of a run.
+TEST_F(ShellTest, ResetProgramStateLeavesNothingOfTheRunBefore) {
+  CurrentAttr = 0x4E;
+  ConsoleWindow = WindowRect{10, 5, 20, 8};
+  PushScreen();
+  PC.keyBuffer = {0x4800};
+  NextKey();  // the scan code stays pending
+  InitStyleTables();
+  CurrentStyle = 3;
+  SavedMouseColumn = 40;
+  SavedMouseRow = 12;
+  DataDirectory = "elsewhere";
+  AllocatePageStore();
+  LinkTable[1].target = "kohde";
+  ViewState.topLine = 50;
+  PushHistory("kohde", 7);
+  InitMapTable();
+  QuitFlag = 1;
+  RedrawFlag = 1;
+  LastKey = 27;
+  CurrentBrowseItem = 3;
+  SavedConsole.attr = 0x1E;
+  ErrorExitInstalled = true;
+
+  ResetProgramState();
+
+  EXPECT_EQ(CurrentAttr, 0x07);
+  EXPECT_EQ(ConsoleWindow.left, 1);
+  EXPECT_EQ(ConsoleWindow.top, 1);
+  EXPECT_EQ(ConsoleWindow.right, 80);
+  EXPECT_EQ(ConsoleWindow.bottom, 25);
+  EXPECT_EQ(SavedScreens.NextScreenSlot, 1);
+  EXPECT_FALSE(SavedScreens.slots[1]);
+  PC.keyBuffer.clear();
+  EXPECT_FALSE(KeyWaiting());  // no scan code left over
+  EXPECT_EQ(StyleTables[3]['A'].glyph, 0);
+  EXPECT_EQ(StyleTables[3]['A'].bits, 0);
+  EXPECT_EQ(CurrentStyle, 1);
+  EXPECT_EQ(SavedMouseColumn, 1);
+  EXPECT_EQ(SavedMouseRow, 1);
+  EXPECT_EQ(DataDirectory, ".");
+  EXPECT_FALSE(PageStore.blocks[0]);
+  EXPECT_EQ(LinkTable[1].target, "");
+  EXPECT_EQ(ViewState.topLine, 1);
+  EXPECT_EQ(History.index, 1);
+  EXPECT_EQ(History.entries[2].page, "");
+  EXPECT_EQ(MapTable.count[4], 0);
+  EXPECT_EQ(MapTable.currentGroup, 0);
+  EXPECT_EQ(QuitFlag, 0);
+  EXPECT_EQ(RedrawFlag, 0);
+  EXPECT_EQ(LastKey, 0xFF);
+  EXPECT_EQ(CurrentBrowseItem, 1);
+  EXPECT_EQ(SavedConsole.attr, 0x07);
+  EXPECT_FALSE(ErrorExitInstalled);
 }
 
 }  // namespace

@@ -28,6 +28,8 @@ class TempDataDir {
     std::ofstream(path_ / name, std::ios::binary) << bytes;
   }
   const std::filesystem::path& path() const { return path_; }
+  // Points the reader at it again, after a reset of the program's state.
+  void Use() const { DataDirectory = path_.string(); }
 
  private:
   std::filesystem::path path_;

@@ -111,13 +111,14 @@ void ExpectShows(const VtModel& vt, const Grid& want, const std::string& context
 Cell RandomCell(std::mt19937& rng) {
   static const char32_t kChars[] = {U'a', U'Z', U'\u00e4', U'\u2500', U'\u2591', U' ', U' ', U' ', U'\u28FF'};
   Cell c{kChars[rng() % 9], uint8_t(rng() % 17), uint8_t(rng() % 9 == 0 ? term::kDefaultColour : rng() % 8),
-         uint8_t(rng() % 4)};
+         uint8_t(rng() % 8)};
   return term::Normalised(c);
 }
 
 struct Variant {
   bool truecolor, bce, scrolling;
   int width, height;
+  bool colours256 = false;
 };
 
 class EncoderRandomTest : public ::testing::TestWithParam<Variant> {};
@@ -127,7 +128,7 @@ class EncoderRandomTest : public ::testing::TestWithParam<Variant> {};
 TEST_P(EncoderRandomTest, TheTerminalShowsEveryFrame) {
   const Variant v = GetParam();
   term::ScreenEncoder enc;
-  enc.options = {v.truecolor, v.bce, v.scrolling};
+  enc.options = {v.truecolor, v.bce, v.scrolling, v.colours256, nullptr};
   VtModel vt(v.width, v.height, v.bce);
   vt.Feed("\x1b[?25l");  // the back end hides the cursor when it starts
   PageMaker pages(v.width, v.height);
@@ -195,7 +196,8 @@ INSTANTIATE_TEST_SUITE_P(
     Variants, EncoderRandomTest,
     ::testing::Values(Variant{false, true, true, 80, 25}, Variant{true, true, true, 80, 25},
                       Variant{false, false, true, 80, 25}, Variant{false, true, false, 80, 25},
-                      Variant{false, true, true, 101, 31}, Variant{true, false, true, 97, 40}));
+                      Variant{false, true, true, 101, 31}, Variant{true, false, true, 97, 40},
+                      Variant{false, true, true, 80, 25, true}, Variant{false, false, true, 90, 30, true}));
 
 TEST(Encoder, SendsOnlyWhatChanged) {
   term::ScreenEncoder enc;
@@ -270,6 +272,71 @@ TEST(Encoder, ANewSizeRedrawsEverything) {
   EXPECT_NE(out.find("\x1b[2J"), std::string::npos);
   vt.Feed(out);
   ExpectShows(vt, g, "after resize");
+}
+
+// The VGA colours as the nearest of the 256 that no user setting changes: the
+// 6x6x6 cube (0, 95, 135, 175, 215, 255) from 16 and the greys 8..238 from 232.
+TEST(Encoder, TakesTheNearestOf256Colours) {
+  const std::pair<uint32_t, int> kCases[] = {
+      {0x000000, 16},  {0x0000AA, 19}, {0x00AAAA, 37}, {0xAA00AA, 127}, {0xAA5500, 130}, {0xAAAAAA, 248},
+      {0x555555, 240}, {0x5555FF, 63}, {0x55FF55, 83}, {0xFF5555, 203}, {0xFFFF55, 227}, {0xFFFFFF, 231},
+  };
+  for (auto [rgb, index] : kCases) EXPECT_EQ(term::Nearest256(rgb), index) << std::hex << rgb;
+
+  // Black on grey, the page's colours, in each colour mode.
+  Grid g;
+  g.Reset(80, 25, Blank(7));
+  g.At(3, 3) = Cell{U'x', 0, 7, 0};
+  struct Mode {
+    bool truecolor, colours256;
+    const char* has;
+    const char* lacks;
+  };
+  for (const Mode& m : {Mode{false, true, "[38;5;16m", "[30m"}, Mode{false, true, "48;5;248m", "47m"},
+                        Mode{false, false, "[30m", "38;5"}, Mode{true, true, "48;2;170;170;170", "48;5"}}) {
+    term::ScreenEncoder enc;
+    enc.options.truecolor = m.truecolor;
+    enc.options.colours256 = m.colours256;
+    std::string out = Frame(enc, g);
+    EXPECT_NE(out.find(m.has), std::string::npos) << m.has << " in " << ::testing::PrintToString(out);
+    EXPECT_EQ(out.find(m.lacks), std::string::npos) << m.lacks << " in " << ::testing::PrintToString(out);
+  }
+}
+
+// Bold never brightens a dark colour the page depends on where the terminal
+// draws bold as bright; italics it has no face for become an underline.
+TEST(Encoder, StylesStayWithinWhatTheTerminalShows) {
+  struct Case {
+    Cell in;
+    term::StyleLimits limits;
+    uint8_t style;
+  };
+  const Case kCases[] = {
+      {Cell{U'a', 0, 7, term::kBold}, {true, true}, 0},
+      {Cell{U'a', 1, 7, term::kBold | term::kItalic}, {true, true}, term::kItalic},
+      {Cell{U'a', 15, 1, term::kBold}, {true, true}, term::kBold},
+      {Cell{U'a', 0, 7, term::kBold}, {false, true}, term::kBold},
+      {Cell{U'a', 0, 7, term::kItalic}, {false, false}, term::kUnderline},
+      {Cell{U'a', 0, 7, term::kItalic | term::kBold}, {true, false}, term::kUnderline},
+      {Cell{U'a', 0, 7, term::kItalic}, {false, true}, term::kItalic},
+  };
+  for (const Case& c : kCases) {
+    Cell out = term::Within(c.in, c.limits);
+    EXPECT_EQ(out.style, c.style) << "fg " << int(c.in.fg) << " style " << int(c.in.style);
+    EXPECT_EQ(out.fg, c.in.fg);
+    EXPECT_EQ(out.ch, c.in.ch);
+  }
+  // The underline goes out as SGR 4 and off again as 24.
+  term::ScreenEncoder enc;
+  Grid g;
+  g.Reset(80, 25, Blank(7));
+  g.At(0, 0) = Cell{U'a', 0, 7, term::kUnderline};
+  g.At(1, 0) = Cell{U'b', 0, 7, 0};
+  VtModel vt(80, 25);
+  std::string out = Frame(enc, g);
+  vt.Feed(out);
+  ExpectShows(vt, g, "underline");
+  EXPECT_NE(out.find("4m"), std::string::npos) << ::testing::PrintToString(out);
 }
 
 }  // namespace

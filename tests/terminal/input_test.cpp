@@ -41,6 +41,9 @@ std::string Describe(const std::vector<TermEvent>& events) {
       case TermEvent::Text:
         s += "text:" + e.text;
         break;
+      case TermEvent::Graphics:
+        s += "apc:" + e.text;
+        break;
     }
   }
   return s;
@@ -102,9 +105,16 @@ const Case kCases[] = {
     {"\x1b[<0;200;60M", 0, "mouse:200,60,b1"},
     // The old encoding: 32 + button, 32 + column, 32 + row; release says no button.
     {"\x1b[M *%\x1b[M#*%", 0, "mouse:10,5,b1 mouse:10,5,b0"},
-    {"\x1b[M@+&", 0, "mouse:11,6,b1"},  // motion with the left button held
+    {"\x1b[M *%\x1b[M@+&", 0, "mouse:10,5,b1 mouse:11,6,b1"},  // motion with the left button held
     {"\x1b[M \xff\xff", 0, "mouse:223,223,b1"},
     {"\x1b[32;10;5M", 0, "mouse:10,5,b1"},  // urxvt's decimal form
+    // urxvt names the last button in motion after its release: no press.
+    {"\x1b[32;10;5M\x1b[35;10;5M\x1b[64;11;5M", 0, "mouse:10,5,b1 mouse:10,5,b0 mouse:11,5,b0"},
+    {"\x1b[34;10;5M\x1b[35;10;5M\x1b[66;11;5M", 0, "mouse:10,5,b2 mouse:10,5,b0 mouse:11,5,b0"},
+    {"\x1b[M *%\x1b[M#*%\x1b[M@+%", 0, "mouse:10,5,b1 mouse:10,5,b0 mouse:11,5,b0"},
+    {"\x1b[<32;11;6M\x1b[<34;12;6M", 0, "mouse:11,6,b0 mouse:12,6,b0"},
+    {"\x1b[<2;3;4M\x1b[<2;3;4m\x1b[<34;4;4M\x1b[<32;5;4M", 0,
+     "mouse:3,4,b2 mouse:3,4,b0 mouse:4,4,b0 mouse:5,4,b0"},
     // Answers.
     {"\x1b[?62;4;22c", 0, "da:62:4:22"},
     {"\x1b[?2026;2$y", 0, "mode:2026:2"},
@@ -112,6 +122,7 @@ const Case kCases[] = {
     {"\x1bP>|XTerm(390)\x1b\\", 0, "text:>|XTerm(390)"},
     {"\x1bP1$r0;48:2::1:2:3m\x1b\\", 0, "text:1$r0;48:2::1:2:3m"},
     {"\x1b]11;rgb:0000/0000/0000\x07", 0, ""},
+    {"\x1b_Gi=31;OK\x1b\\", 0, "apc:Gi=31;OK"},  // kitty graphics
     // Keys typed while an answer comes in are kept.
     {"x\x1b[?1;2cy", 0, "key:2D78 da:1:2 key:1579"},
     {"\x1b[999;999;999;999z", 0, ""},
@@ -181,6 +192,10 @@ TEST(InputDecoder, HeldButtonsFollowPressesAndReleases) {
   EXPECT_EQ(feed("\x1b[<0;6;5m"), 2);
   EXPECT_EQ(feed("\x1b[<1;6;5M"), 2) << "the middle button is no button here";
   EXPECT_EQ(feed("\x1b[<35;6;5M"), 0) << "motion without a button: a release was lost";
+  EXPECT_EQ(feed("\x1b[<32;7;5M"), 0) << "motion never presses";
+  EXPECT_EQ(feed("\x1b[<34;7;5M"), 0) << "motion never presses";
+  EXPECT_EQ(feed("\x1b[<2;7;5M"), 2);
+  EXPECT_EQ(feed("\x1b[<32;8;5M"), 2) << "nor changes what a press holds";
 }
 
 }  // namespace

@@ -1,9 +1,12 @@
-// Pictures on a terminal: sixel data that decodes to the picture, and cell
-// art of the right size and place.
+// Pictures on a terminal: sixel and kitty graphics data that decode to the
+// picture, and cell art of the right size and place.
 #include "platform/terminal/picture.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
+#include <cstring>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -91,6 +94,96 @@ TEST(Sixel, DecodesToThePictureAtFullAndDoubleSize) {
         wrong += (img.px[size_t(y) * size_t(img.width) + size_t(x)] == 1) !=
                  term::PicturePixel(g.data(), x / scale, y / scale);
     EXPECT_EQ(wrong, 0) << "scale " << scale;
+  }
+}
+
+// Splits kitty graphics commands (ESC _ G keys ; payload ESC \\), joins the
+// payloads, decodes base64 and inflates: the picture as RGB.
+struct KittyImage {
+  std::vector<std::map<std::string, std::string>> keys;
+  std::vector<size_t> chunkSizes;
+  std::vector<uint8_t> rgb;
+  std::string error;
+};
+
+KittyImage DecodeKitty(const std::string& s) {
+  KittyImage img;
+  std::string b64;
+  size_t at = 0;
+  while (at < s.size()) {
+    if (s.compare(at, 3, "\x1b_G") != 0) return img.error = "no APC G at " + std::to_string(at), img;
+    size_t end = s.find("\x1b\\", at);
+    if (end == std::string::npos) return img.error = "no ST", img;
+    std::string body = s.substr(at + 3, end - at - 3);
+    size_t semi = body.find(';');
+    std::map<std::string, std::string> keys;
+    std::string control = body.substr(0, semi);
+    for (size_t k = 0; k < control.size();) {
+      size_t comma = control.find(',', k), eq = control.find('=', k);
+      if (comma == std::string::npos) comma = control.size();
+      keys[control.substr(k, eq - k)] = control.substr(eq + 1, comma - eq - 1);
+      k = comma + 1;
+    }
+    img.keys.push_back(keys);
+    std::string payload = semi == std::string::npos ? "" : body.substr(semi + 1);
+    img.chunkSizes.push_back(payload.size());
+    b64 += payload;
+    at = end + 2;
+  }
+  std::string packed;
+  uint32_t acc = 0;
+  int bits = 0;
+  for (char c : b64) {
+    if (c == '=') break;
+    const char* digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    const char* p = std::strchr(digits, c);
+    if (!p || !c) return img.error = "not base64", img;
+    acc = acc << 6 | uint32_t(p - digits);
+    bits += 6;
+    if (bits >= 8) bits -= 8, packed += char(acc >> bits & 0xFF);
+  }
+  img.rgb.assign(640 * 480 * 3 + 1, 0);
+  uLongf size = uLongf(img.rgb.size());
+  if (uncompress(img.rgb.data(), &size, reinterpret_cast<const Bytef*>(packed.data()),
+                 uLong(packed.size())) != Z_OK)
+    return img.error = "does not inflate", img;
+  img.rgb.resize(size);
+  return img;
+}
+
+TEST(Kitty, DecodesToThePictureOverTheCellsAsked) {
+  std::vector<uint8_t> g = RandomPicture(9);
+  KittyImage img = DecodeKitty(term::KittyPicture(g.data(), 64, 24));
+  ASSERT_EQ(img.error, "");
+  ASSERT_EQ(img.rgb.size(), size_t(640 * 480 * 3));
+  int wrong = 0;
+  for (int y = 0; y < 480; ++y)
+    for (int x = 0; x < 640; ++x)
+      for (int k = 0; k < 3; ++k)
+        wrong += img.rgb[(size_t(y) * 640 + size_t(x)) * 3 + size_t(k)] !=
+                 (term::PicturePixel(g.data(), x, y) ? 255 : 0);
+  EXPECT_EQ(wrong, 0);
+  // The first command says it all; the rest only carry on, the last ends.
+  ASSERT_GE(img.keys.size(), 2u) << "random pixels do not pack into one chunk";
+  const auto& first = img.keys.front();
+  for (auto [key, value] : std::map<std::string, std::string>{{"a", "T"},
+                                                              {"f", "24"},
+                                                              {"o", "z"},
+                                                              {"s", "640"},
+                                                              {"v", "480"},
+                                                              {"c", "64"},
+                                                              {"r", "24"},
+                                                              {"C", "1"}})
+    EXPECT_EQ(first.count(key) ? first.at(key) : "(none)", value) << key;
+  for (size_t i = 0; i < img.keys.size(); ++i) {
+    EXPECT_EQ(img.keys[i].at("m"), i + 1 < img.keys.size() ? "1" : "0") << "chunk " << i;
+    EXPECT_LE(img.chunkSizes[i], 4096u);
+    if (i + 1 < img.keys.size()) {
+      EXPECT_EQ(img.chunkSizes[i] % 4, 0u) << "chunk " << i;
+    }
+    if (i > 0) {
+      EXPECT_EQ(img.keys[i].size(), 1u) << "chunk " << i << " repeats its keys";
+    }
   }
 }
 

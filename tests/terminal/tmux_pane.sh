@@ -9,7 +9,11 @@ tm() { tmux -L "$sock" "$@"; }
 pane_start() {
   local dir=$1 w=$2 h=$3
   shift 3
+  local gate=""
+  # pane_gate=1: the reader starts once "$work/go" exists (to watch it from its first byte).
+  [ -n "${pane_gate:-}" ] && gate="while [ ! -e '$work/go' ]; do sleep 0.05; done"
   cat >"$work/run.sh" <<SCRIPT
+$gate
 cd "$dir"
 ulimit -c 0
 stty -g >"$work/stty.before"

@@ -10,7 +10,8 @@ export LC_ALL=C.UTF-8
 scenario=$1
 here=$(cd "$(dirname "$0")" && pwd)
 data=$here/fixtures/data
-command -v tmux >/dev/null 2>&1 || { echo "tmux is missing"; exit 77; }
+. "$here/../support/skip.sh"
+command -v tmux >/dev/null 2>&1 || skip_for tmux tmux
 [ -x "${VELMORA:-}" ] || { echo "VELMORA does not name the reader"; exit 2; }
 
 work=$(mktemp -d)
@@ -26,6 +27,16 @@ fail() { echo "FAIL: $*"; echo "--- pane:"; tm capture-pane -p -t t 2>/dev/null;
 # start W H [ENV...]: the reader on the fixture data in a pane of W x H.
 start() { pane_start "$data" "$@"; }
 row() { screen | sed -n "${1}p"; }
+# wait_row N GLOB [SECONDS]: until row N matches the pattern.
+wait_row() {
+  local i
+  for i in $(seq 1 $((${3:-5} * 20))); do
+    # shellcheck disable=SC2053  # a pattern on purpose
+    [[ "$(row "$1")" == $2 ]] && return 0
+    sleep 0.05
+  done
+  return 1
+}
 press() { send $'\e'"[<${3:-0};$1;$2M"; sleep 0.1; }
 release() { send $'\e'"[<${3:-0};$1;$2m"; sleep 0.1; }
 click() { press "$@"; release "$@"; sleep 0.2; }
@@ -92,17 +103,31 @@ reader)
 keys)
   start 80 25
   to_first_page || exit 1
-  # Ctrl-C and Ctrl-Z are keys, not signals; ESC alone ends at once.
-  tm send-keys -t t C-c C-z
+  # Ctrl-Z is a key, not a signal; ESC alone ends at once.
+  tm send-keys -t t C-z
   sleep 0.5
-  screen | grep -qF "EXIT:" && fail "Ctrl-C or Ctrl-Z ended the reader"
-  [ -n "$(reader_pid)" ] || fail "the reader is gone after Ctrl-C"
+  screen | grep -qF "EXIT:" && fail "Ctrl-Z ended the reader"
+  [ -n "$(reader_pid)" ] || fail "the reader is gone after Ctrl-Z"
   t0=$(date +%s%N)
   tm send-keys -t t Escape
   wait_for "EXIT:" 2 || fail "ESC did not end the reader"
   t1=$(date +%s%N)
   [ $(((t1 - t0) / 1000000)) -lt 1000 ] || fail "ESC took $(((t1 - t0) / 1000000)) ms"
   expect_restored "ESC" 0
+  ;;
+ctrl-c)
+  # Ctrl-C ends the reader as SIGINT does.
+  start 80 25
+  to_first_page || exit 1
+  tm send-keys -t t C-c
+  expect_restored "Ctrl-C" 130
+  ;;
+quit-key)
+  # q is a second ESC (GNU screen holds a lone ESC back).
+  start 80 25
+  to_first_page || exit 1
+  send "q"
+  expect_restored "q" 0
   ;;
 signal-*)
   sig=${scenario#signal-}
@@ -140,7 +165,12 @@ errorbox)
   ;;
 small)
   start 60 20
-  wait_for "Suurenna pääte vähintään 80 x 25" || fail "no notice in 60 x 20"
+  wait_for "Suurenna pääte vähintään 80 x 24" || fail "no notice in 60 x 20"
+  screen | grep -qF "Make the terminal at least 80 x 24" || fail "no notice in English"
+  # Keys typed meanwhile wait for the screen.
+  send "x"
+  sleep 0.2
+  screen | grep -qF "EXIT:" && fail "a key ended the reader in the notice"
   tm resize-window -t t -x 79 -y 30
   sleep 0.3
   screen | grep -qF "Suurenna" || fail "no notice in 79 x 30"
@@ -156,9 +186,131 @@ small)
   tm send-keys -t t Escape
   expect_restored "resizing" 0
   ;;
+small-esc | small-ctrl-c)
+  # The notice is no trap: ESC and Ctrl-C end the reader at once.
+  start 70 20
+  wait_for "Suurenna" || fail "no notice in 70 x 20"
+  if [ "$scenario" = small-esc ]; then
+    tm send-keys -t t Escape
+    expect_restored "ESC in the notice" 0
+  else
+    tm send-keys -t t C-c
+    expect_restored "Ctrl-C in the notice" 130
+  fi
+  ;;
+short)
+  # 80 x 24 and a terminal that does not grow (tmux): the 25 rows in a view of
+  # 24 that follows the pointer to the menu bar and to the last row.
+  start 80 24
+  to_first_page || exit 1
+  [[ "$(row 1)" == "   ▤  Tiedosto"* ]] || fail "no menu bar on top: '$(row 1)'"
+  [ "$(screen | wc -l)" = 24 ] || fail "the pane has $(screen | wc -l) rows"
+  move 40 24
+  wait_for "Rivi 24:" || fail "the pointer on the last row did not show row 25"
+  [ "$(row 1)" = "$(printf 'Testisivu%70s↑' '')" ] || fail "row 2 not on top: '$(row 1)'"
+  [[ "$(row 24)" == "Rivi 24:"*"↓" ]] || fail "the last row: '$(row 24)'"
+  # The down arrow, held on the bottom row, scrolls.
+  press 80 24
+  sleep 0.3
+  release 80 24
+  wait_row 1 "Rivi*" || fail "the down arrow did not scroll: '$(row 1)'"
+  # Up to the menu bar, and out through the File menu.
+  move 40 10
+  move 6 1
+  wait_for "Tiedosto" || fail "the pointer on the top row did not show the menu bar"
+  wait_row 1 "   ▤  Tiedosto*" || fail "no menu bar: '$(row 1)'"
+  click 6 1
+  wait_for "Lopeta" || fail "no File menu"
+  click 8 3
+  expect_restored "80 x 24" 0
+  ;;
+grow)
+  # 80 x 24 and a terminal that honours the request to grow to 25 rows: a
+  # watcher of the pane's output plays xterm and resizes the window.
+  pane_gate=1 start 80 24
+  tm pipe-pane -t t -o "cat >>'$work/out'"
+  (for i in $(seq 1 100); do
+     if grep -qF $'\e[8;25;80t' "$work/out" 2>/dev/null; then tm resize-window -t t -x 80 -y 25; exit; fi
+     sleep 0.05
+   done) &
+  touch "$work/go"
+  to_first_page || exit 1
+  wait
+  [ "$(screen | wc -l)" = 25 ] || fail "the terminal did not grow: $(screen | wc -l) rows"
+  wait_row 25 "Rivi 24:*↓" || fail "row 25: '$(row 25)'"
+  [[ "$(row 1)" == "   ▤  Tiedosto"* ]] || fail "no menu bar: '$(row 1)'"
+  [ "$(row 2)" = "$(printf 'Testisivu%70s↑' '')" ] || fail "row 2: '$(row 2)'"
+  tm send-keys -t t Escape
+  expect_restored "grown to 25 rows" 0
+  ;;
+kitty)
+  # A terminal that answers for the kitty graphics protocol gets the clock
+  # picture that way, not as braille (tmux itself drops it: the pane stays dark).
+  pane_gate=1 start 80 25
+  tm pipe-pane -t t -o "cat >>'$work/out'"
+  touch "$work/go"
+  for i in $(seq 1 100); do grep -qF $'\e_Gi=31,' "$work/out" 2>/dev/null && break; sleep 0.05; done
+  grep -qF $'\e_Gi=31,' "$work/out" || fail "no kitty graphics query"
+  send $'\e_Gi=31;OK\e\\'
+  wait_for "VELMORA" || fail "no title box"
+  click 40 12
+  for i in $(seq 1 100); do grep -qF $'\e_Ga=T,f=24,o=z,s=640,v=480' "$work/out" && break; sleep 0.05; done
+  grep -qF $'\e_Ga=T,f=24,o=z,s=640,v=480' "$work/out" || fail "the picture did not go out as kitty graphics"
+  screen | grep -qF $'\u28ff' && fail "the picture went out as braille too"
+  grep -qF $'\eP0;1;0q' "$work/out" && fail "the picture went out as sixel too"
+  click 40 12
+  wait_for "Testisivu" || fail "no first page"
+  grep -qF $'\e_Ga=d,d=A' "$work/out" || fail "the picture was not taken away"
+  tm send-keys -t t Escape
+  expect_restored "kitty" 0
+  ;;
+gnu-screen)
+  # GNU screen with its default altscreen off: after the reader ends its page
+  # must not stay under what comes next, and q ends it (screen holds ESC).
+  command -v screen >/dev/null 2>&1 || skip_for screen "GNU screen"
+  mkdir -m 700 "$work/screens"
+  printf '%s\n' "cd '$data'" "'$VELMORA'" 'echo "AFTER:$?"' 'exec sleep 600' >"$work/inner.sh"
+  tm -f /dev/null new-session -d -x 80 -y 25 -s t \
+    "SCREENDIR='$work/screens' screen -c /dev/null -q -S velmora-$$ sh '$work/inner.sh'"
+  trap 'SCREENDIR=$work/screens screen -S velmora-$$ -X quit >/dev/null 2>&1; cleanup' EXIT
+  to_first_page || exit 1
+  send "q"
+  wait_for "AFTER:" 5 || fail "q did not end the reader in screen"
+  [ "$(screen | sed -n 's/^AFTER:\([0-9]*\).*/\1/p')" = 0 ] || fail "exit status in screen: $(screen | grep AFTER)"
+  screen | grep -qF "Testisivu" && fail "the page stayed on screen after the end"
+  screen | grep -qF "Tiedosto" && fail "the menu bar stayed on screen after the end"
+  ;;
+colours)
+  # 16 colours: no bold on the page's dark text (bold would draw it grey);
+  # 256: the nearest of the 256 colours, not the 16 the user may have set.
+  start 80 25 -u COLORTERM TERM=screen
+  to_first_page || exit 1
+  line=$(tm capture-pane -p -e -t t | sed -n 2p)
+  [[ "$line" == *$'\e[30m'*Testisivu* ]] || fail "16 colours: the heading is not black: $(printf %q "$line")"
+  [[ "$line" == *$'\e[1m'* ]] && fail "16 colours: bold on the page: $(printf %q "$line")"
+  [[ "$line" == *$'\e[47m'* ]] || fail "16 colours: no grey page: $(printf %q "$line")"
+  tm send-keys -t t Escape
+  expect_restored "16 colours" 0
+  tm kill-server
+  rm -f "$work"/stty.*
+  sock=velmora-test-$$-$scenario-256
+  start 80 25 -u COLORTERM TERM=screen-256color
+  to_first_page || exit 1
+  line=$(tm capture-pane -p -e -t t | sed -n 2p)
+  [[ "$line" == *$'\e[38;5;16m'* && "$line" == *$'\e[48;5;248m'* ]] ||
+    fail "256 colours: not black on grey 248: $(printf %q "$line")"
+  [[ "$line" == *$'\e[1m'* ]] || fail "256 colours: the heading lost its bold: $(printf %q "$line")"
+  [[ "$line" == *$'\e[30m'* || "$line" == *$'\e[47m'* ]] && fail "256 colours: one of the 16: $(printf %q "$line")"
+  tm send-keys -t t Escape
+  expect_restored "256 colours" 0
+  ;;
 large)
   start 100 31
   wait_for "VELMORA" || exit 1
+  # The margin is black, as the VGA's border.
+  line=$(tm capture-pane -p -e -t t | sed -n 14p)
+  black=$'^(\e\\[39m)?\e\\[(40|48;5;16|48;2;0;0;0)m +'
+  [[ "$line" =~ $black ]] || fail "the margin is not black: $(printf %q "$line")"
   # Centred: 10 columns and 3 rows of margin.
   line=$(row 14)
   before=${line%%VELMORA*}
@@ -182,6 +334,46 @@ probes)
     tm kill-server
     rm -f "$work"/stty.*
   done
+  ;;
+charset-c)
+  # A terminal that is not in UTF-8 mode (LC_ALL=C): page text whose UTF-8
+  # holds C1 bytes (a title set, mouse reporting off, a DCS) changes nothing,
+  # frames come through the line-drawing set, and the mouse still works.
+  cp -r "$data" "$work/data"
+  {
+    printf '   1 111ttoinen\r\n+++\r\nToinen sivu\r\n'
+    printf '\xbc2;OTSIKKO\x9a\r\n'
+    printf '\xbe?1000l\xbe?1003l\xbe?1006l\xbe?1002l\r\n'
+    printf '\xbf\xcd\xde\xa9x\x9a\xc3\r\n'
+    printf '\xda\xc4\xbf\r\n\xc0\xc4\xd9\r\n'
+    printf '\x84 \x94 \x86\r\n'
+  } >"$work/data/vlmr"
+  pane_gate=1 pane_start "$work/data" 80 25 LC_ALL=C LANG=C
+  tm pipe-pane -t t -O "cat >>'$work/raw'"
+  touch "$work/go"
+  wait_for "VELMORA" || { fail "no title box"; exit 1; }
+  click 40 12
+  sleep 1
+  click 40 12
+  wait_for "Toinen sivu" || { fail "no first page"; exit 1; }
+  sleep 0.3
+  [ "$(modes)" = "1 1 0 0 1 0" ] || fail "page text changed the pane modes: '$(modes)'"
+  tm display -p -t t '#{pane_title}' | grep -q OTSIKKO && fail "page text set the title"
+  # tmux marks what it takes as line drawing with SO ... SI (a mark holds
+  # across rows).
+  tm capture-pane -p -e -t t >"$work/marked"
+  perl -0777 -ne 'exit(/\x0e[^\x0f]*lqk\r?\n[^\x0f]*mqj/ ? 0 : 1)' "$work/marked" || fail "a frame is not in line drawing"
+  [ "$(row 8)" = "a o a" ] || fail "letters without their marks: '$(row 8)'"
+  click 5 2
+  wait_for "Toinen sivu on tassa." || fail "the mouse does not work after the page"
+  tm send-keys -t t Escape
+  expect_restored "LC_ALL=C" 0
+  # The raw bytes: no C1 control, and no OSC, DCS, APC, PM or SOS.
+  perl -0777 -ne 'exit(/[\x80-\x9f]/ ? 1 : 0)' "$work/raw" || fail "a byte 80h-9Fh went out"
+  # Nothing after the reader's own start-up queries, which end with the
+  # device attributes query.
+  perl -0777 -ne 's/^.*?\e\[c//s; exit(/\e[\]P_^X]/ ? 1 : 0)' "$work/raw" || fail "an OSC, DCS, APC, PM or SOS went out"
+  grep -qF $'\e(0' "$work/raw" || fail "no line drawing"
   ;;
 *)
   echo "unknown scenario $scenario"

@@ -13,6 +13,7 @@
 
 #include "platform/render.h"
 #include "platform/terminal/cells.h"
+#include "platform/terminal/encoder.h"
 
 class VtModel {
  public:
@@ -233,6 +234,11 @@ inline void VtModel::Sgr(const std::vector<int>& p0) {
   std::vector<int> p = p0.empty() ? std::vector<int>{0} : p0;
   static const uint8_t kVga[8] = {0, 4, 2, 6, 1, 5, 3, 7};  // ANSI -> VGA
   auto rgb = [&](size_t k) -> int {
+    if (k + 2 < p.size() && p[k + 1] == 5) {
+      for (int i = 0; i < 16; ++i)
+        if (term::Nearest256(VgaPalette[i]) == p[k + 2]) return i;
+      return -2;
+    }
     if (k + 4 >= p.size() + 1 || p[k + 1] != 2) return -1;
     uint32_t c = uint32_t(p[k + 2]) << 16 | uint32_t(p[k + 3]) << 8 | uint32_t(p[k + 4]);
     for (int i = 0; i < 16; ++i)
@@ -251,6 +257,10 @@ inline void VtModel::Sgr(const std::vector<int>& p0) {
       style_ |= term::kItalic;
     else if (v == 23)
       style_ &= uint8_t(~term::kItalic);
+    else if (v == 4)
+      style_ |= term::kUnderline;
+    else if (v == 24)
+      style_ &= uint8_t(~term::kUnderline);
     else if (v >= 30 && v <= 37)
       fg_ = kVga[v - 30];
     else if (v >= 90 && v <= 97)
@@ -267,7 +277,7 @@ inline void VtModel::Sgr(const std::vector<int>& p0) {
       int c = rgb(k);
       if (c < 0) return Error("bad 24-bit colour");
       (v == 38 ? fg_ : bg_) = uint8_t(c);
-      k += 4;
+      k += p[k + 1] == 5 ? 2 : 4;
     } else {
       return Error("SGR " + std::to_string(v));
     }

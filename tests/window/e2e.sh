@@ -9,6 +9,7 @@
 
 E2E_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 E2E_ROOT=$(cd "$E2E_DIR/../.." && pwd)
+. "$E2E_ROOT/tests/support/skip.sh"
 : "${VELMORA_BUILD:=$E2E_ROOT/build}"
 : "${E2E_PROBE:=$VELMORA_BUILD/window_probe}"
 : "${E2E_COMPARE:=$VELMORA_BUILD/shot_compare}"
@@ -34,7 +35,7 @@ e2e_cleanup() {
 # -noreset: without it the server resets when its last client leaves.
 e2e_start_xvfb() {
   local size=${1:-1280x1024}
-  command -v Xvfb >/dev/null || { echo "Xvfb is not installed: skipped"; exit 77; }
+  command -v Xvfb >/dev/null || skip_for xvfb Xvfb
   E2E_TMP=$(mktemp -d)
   trap e2e_cleanup EXIT
   Xvfb -displayfd 9 -screen 0 "${size}x24" -noreset -nolisten tcp 9>"$E2E_TMP/display" 2>"$E2E_TMP/xvfb.log" &
@@ -330,7 +331,7 @@ e2e_wait_geometry() {
 # Alt+Enter takes the window to full screen, with the screen scaled and
 # letterboxed, and back again. Full screen needs a window manager.
 test_fullscreen() {
-  command -v openbox >/dev/null || { echo "openbox is not installed: skipped"; exit 77; }
+  command -v openbox >/dev/null || skip_for openbox openbox
   e2e_start_xvfb 1280x1024
   openbox --sm-disable >/dev/null 2>&1 &
   E2E_WM_PID=$!
@@ -356,7 +357,8 @@ test_fullscreen() {
 if [ "${BASH_SOURCE[0]}" = "$0" ]; then
   set -u
   [ $# = 1 ] || { echo "usage: e2e.sh TEST" >&2; exit 2; }
-  command -v xdotool >/dev/null && command -v import >/dev/null || { echo "xdotool or ImageMagick missing: skipped"; exit 77; }
+  command -v xdotool >/dev/null || skip_for xdotool xdotool
+  command -v import >/dev/null || skip_for imagemagick "ImageMagick's import"
   "test_$1"
   echo "PASS: $1"
 fi

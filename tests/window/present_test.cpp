@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "platform/render.h"
-#include "platform/window/dos_prompt.h"
-#include "platform/window/frame_diff.h"
+#include "platform/dos_prompt.h"
+#include "platform/frame_diff.h"
 #include "platform/window/keys.h"
 #include "platform/window/layout.h"
 

@@ -66,7 +66,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: window_probe prompt|cells|picture PNG\n");
     return 2;
   }
-  std::unique_ptr<WindowBackend> window = WindowBackend::Open();
+  std::unique_ptr<WindowBackend> window = WindowBackend::Open(PC);
   if (!window) {
     std::printf("no display\n");
     return 77;

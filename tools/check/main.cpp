@@ -1,15 +1,48 @@
-// velmora-check DIR: reports every fault of a data directory as file:line: message.
+// velmora-check [--glossary FILE] DIR: reports every fault of a data directory
+// as file:line: message, and with a glossary every use of a variant term as a
+// warning.
 #include <iostream>
+#include <string>
 
 #include "check.h"
+#include "common/toolio.h"
+#include "glossary.h"
+
+int Usage() {
+  std::cerr << "usage: velmora-check [--glossary FILE] DIR\n";
+  return 2;
+}
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::cerr << "usage: velmora-check DIR\n";
-    return 2;
+  const char* glossaryPath = nullptr;
+  const char* dir = nullptr;
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    if (arg == "--glossary" && i + 1 < argc)
+      glossaryPath = argv[++i];
+    else if (dir || arg.rfind("--", 0) == 0)
+      return Usage();
+    else
+      dir = argv[i];
   }
-  check::Report r = check::CheckData(argv[1]);
+  if (!dir) return Usage();
+  check::Report r = check::CheckData(dir);
   for (const check::Fault& f : r.faults) std::cout << f.Text() << "\n";
-  std::cout << "velmora-check: " << argv[1] << ": " << r.Summary() << "\n";
-  return r.faults.empty() ? 0 : 1;
+  std::cout << "velmora-check: " << dir << ": " << r.Summary() << "\n";
+  bool faulty = !r.faults.empty();
+  if (glossaryPath) {
+    std::string text;
+    if (!toolio::ReadFile(glossaryPath, text)) return 2;
+    std::vector<check::Fault> faults;
+    std::vector<check::GlossaryEntry> glossary = check::ParseGlossary(text, glossaryPath, faults);
+    for (const check::Fault& f : faults) std::cout << f.Text() << "\n";
+    std::vector<check::Fault> warnings = check::CheckGlossary(dir, glossary);
+    for (const check::Fault& w : warnings) std::cout << w.Text() << "\n";
+    std::cout << "velmora-check: " << glossaryPath << ": " << glossary.size() << " terms: "
+              << (warnings.empty() ? std::string("no variants in use")
+                                   : std::to_string(warnings.size()) + " warnings")
+              << "\n";
+    faulty = faulty || !faults.empty();
+  }
+  return faulty ? 1 : 0;
 }

@@ -1,11 +1,14 @@
-// velmora-script SCRIPT: runs the reader on the memory machine, with the current
-// directory as its data directory, driven by a script of mouse and key events,
-// and prints what the screen shows. Exit 0 when every expect held, 1 when one
-// failed, 2 when the script cannot be read.
+// velmora-script [--png-dir DIR] [--dos-prompt] SCRIPT: runs the reader on the
+// memory machine, with the current directory as its data directory, driven by a
+// script of mouse and key events, and prints what the screen shows. With
+// --png-dir every png goes into DIR under its file name instead of where the
+// script says; with --dos-prompt the reader starts from the DOS prompt. Exit 0
+// when every expect held, 1 when one failed, 2 when the script cannot be read.
 
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -13,13 +16,20 @@
 #include <vector>
 
 #include "platform/cp437.h"
+#include "platform/dos_prompt.h"
 #include "platform/memory/memory_backend.h"
 #include "platform/render.h"
+#include "platform/screen_text.h"
 #include "shell/shell.h"
 
 namespace {
 
 struct ScriptEnd {};
+
+std::string PngDirectory;  // --png-dir, "" when not given
+// --dos-prompt: the reader starts from the DOS prompt, as the window and the
+// web page show it, not from a blank screen.
+bool StartAtPrompt = false;
 
 struct Command {
   int line = 0;
@@ -71,7 +81,7 @@ std::string Validate(const Command& c) {
   }
   if (c.verb == "key") return c.args.size() == 1 && (c.args[0] == "esc" || (num(0) && v >= 0 && v <= 255)) ? "" : "key N|esc";
   if (c.verb == "step" || c.verb == "wait") return c.args.size() == 1 && num(0) && v >= 0 ? "" : c.verb + " MS";
-  if (c.verb == "screen" || c.verb == "attrs" || c.verb == "mode" || c.verb == "tones")
+  if (c.verb == "screen" || c.verb == "text" || c.verb == "attrs" || c.verb == "mode" || c.verb == "tones")
     return c.args.empty() ? "" : c.verb + " takes no argument";
   if (c.verb == "picture" || c.verb == "png") return c.args.size() == 1 ? "" : c.verb + " FILE";
   if (c.verb == "expect")
@@ -85,6 +95,7 @@ class Runner : public IdleHandler {
 
   int Run() {
     ResetMemoryMachine(machine_);
+    if (StartAtPrompt) ShowDosPrompt(PC);
     machine_.handler = this;
     machine_.yieldAtUs = stepUs_;
     try {
@@ -182,6 +193,11 @@ class Runner : public IdleHandler {
     }
     if (c.verb == "screen") {
       for (int r = 1; r <= 25; ++r) std::cout << RowText(r) << "\n";
+    } else if (c.verb == "text") {
+      // What the cells picture, the loaded font's letters as letters; a
+      // picture shows no text.
+      Frame f = PC.CurrentFrame();
+      for (int r = 1; r <= 25; ++r) std::cout << (f.mode == 0x11 ? "" : ScreenRowText(f, r)) << "\n";
     } else if (c.verb == "attrs") {
       static const char kHex[] = "0123456789ABCDEF";
       for (int r = 0; r < 25; ++r) {
@@ -202,7 +218,10 @@ class Runner : public IdleHandler {
     } else if (c.verb == "png") {
       Image img;
       RenderFrame(PC.CurrentFrame(), img);
-      if (!WritePng(c.args[0], img)) std::cerr << "velmora-script: cannot write " << c.args[0] << "\n";
+      std::string path = PngDirectory.empty()
+                             ? c.args[0]
+                             : (std::filesystem::path(PngDirectory) / std::filesystem::path(c.args[0]).filename()).string();
+      if (!WritePng(path, img)) std::cerr << "velmora-script: cannot write " << path << "\n";
     } else if (c.verb == "tones") {
       for (auto& t : machine_.tones) std::cout << t.us / 1000 << " " << t.hz << "\n";
     } else if (c.verb == "expect") {
@@ -256,8 +275,21 @@ class Runner : public IdleHandler {
 }  // namespace
 
 int main(int argc, char** argv) {
+  for (;;) {
+    if (argc >= 4 && std::string(argv[1]) == "--png-dir") {
+      PngDirectory = argv[2];
+      argv += 2;
+      argc -= 2;
+    } else if (argc >= 3 && std::string(argv[1]) == "--dos-prompt") {
+      StartAtPrompt = true;
+      ++argv;
+      --argc;
+    } else {
+      break;
+    }
+  }
   if (argc != 2) {
-    std::cerr << "usage: velmora-script SCRIPT\n";
+    std::cerr << "usage: velmora-script [--png-dir DIR] [--dos-prompt] SCRIPT\n";
     return 2;
   }
   std::ifstream in(argv[1]);

@@ -13,6 +13,12 @@ Cell Normalised(Cell c) {
   return c;
 }
 
+Cell Within(Cell c, const StyleLimits& limits) {
+  if (limits.boldBrightens && c.fg < 8) c.style &= uint8_t(~kBold);
+  if (!limits.italics && (c.style & kItalic)) c.style = uint8_t((c.style & ~kItalic) | kUnderline);
+  return c;
+}
+
 LoadedGlyph LoadedGlyphAt(uint8_t code) {
   // Formula glyphs (style 4) first: they share positions with the italics.
   switch (code) {

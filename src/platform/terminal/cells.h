@@ -10,7 +10,7 @@
 namespace term {
 
 constexpr uint8_t kDefaultColour = 16;  // the terminal's own colour
-enum : uint8_t { kBold = 1, kItalic = 2 };
+enum : uint8_t { kBold = 1, kItalic = 2, kUnderline = 4 };
 
 // fg and bg are VGA colour indexes 0-15 or kDefaultColour. A blank (a space)
 // shows only its background, so it always has fg kDefaultColour and no style:
@@ -47,6 +47,17 @@ struct LoadedGlyph {
   uint8_t style;
 };
 LoadedGlyph LoadedGlyphAt(uint8_t code);
+
+// What a terminal does with styles: with 16 colours it draws bold text in the
+// bright colour, and without an italic face (no sitm) it shows SGR 3 as
+// reverse video or not at all.
+struct StyleLimits {
+  bool boldBrightens = false;
+  bool italics = true;
+};
+// The cell with the styles the terminal shows faithfully: no bold on a dark
+// colour that bold would brighten, an underline for italics it lacks.
+Cell Within(Cell c, const StyleLimits& limits);
 
 // The cell (column 1-80, row 1-25) as the VGA shows it: the display rule,
 // the blink phase and the pointer overlay of the frame.

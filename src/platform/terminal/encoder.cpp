@@ -37,10 +37,13 @@ void AddParam(std::string& params, const std::string& p) {
   params += p;
 }
 
-std::string ColourParam(bool fg, uint8_t idx, bool truecolor) {
+// The colours 16-231 are a 6x6x6 cube of these levels, 232-255 greys.
+constexpr int kCubeLevel[6] = {0, 95, 135, 175, 215, 255};
+
+std::string ColourParam(bool fg, uint8_t idx, const EncoderOptions& o) {
   std::string p;
   if (idx == kDefaultColour) return fg ? "39" : "49";
-  if (truecolor) {
+  if (o.truecolor) {
     uint32_t rgb = VgaPalette[idx];
     p = fg ? "38;2;" : "48;2;";
     Num(p, int(rgb >> 16));
@@ -48,6 +51,16 @@ std::string ColourParam(bool fg, uint8_t idx, bool truecolor) {
     Num(p, int((rgb >> 8) & 0xFF));
     p += ';';
     Num(p, int(rgb & 0xFF));
+    return p;
+  }
+  if (o.colours256) {
+    static const std::array<uint8_t, 16> kNearest = [] {
+      std::array<uint8_t, 16> t{};
+      for (int i = 0; i < 16; ++i) t[size_t(i)] = Nearest256(VgaPalette[i]);
+      return t;
+    }();
+    p = fg ? "38;5;" : "48;5;";
+    Num(p, kNearest[idx]);
     return p;
   }
   if (idx < 8)
@@ -63,18 +76,20 @@ void SetPen(State& s, uint8_t fg, uint8_t bg, uint8_t style, bool blank, const E
   if (s.penKnown && bg == s.bg && (blank || (fg == s.fg && style == s.style))) return;
   uint8_t wantFg = blank ? kDefaultColour : fg, wantStyle = blank ? 0 : style;
   std::string reset = "0";
-  if (wantFg != kDefaultColour) AddParam(reset, ColourParam(true, wantFg, o.truecolor));
-  if (bg != kDefaultColour) AddParam(reset, ColourParam(false, bg, o.truecolor));
+  if (wantFg != kDefaultColour) AddParam(reset, ColourParam(true, wantFg, o));
+  if (bg != kDefaultColour) AddParam(reset, ColourParam(false, bg, o));
   if (wantStyle & kBold) AddParam(reset, "1");
   if (wantStyle & kItalic) AddParam(reset, "3");
+  if (wantStyle & kUnderline) AddParam(reset, "4");
   if (reset == "0") reset.clear();  // CSI m
   std::string step;
   bool useStep = false;
   if (s.penKnown) {
-    if (!blank && fg != s.fg) AddParam(step, ColourParam(true, fg, o.truecolor));
-    if (bg != s.bg) AddParam(step, ColourParam(false, bg, o.truecolor));
+    if (!blank && fg != s.fg) AddParam(step, ColourParam(true, fg, o));
+    if (bg != s.bg) AddParam(step, ColourParam(false, bg, o));
     if (!blank && ((style ^ s.style) & kBold)) AddParam(step, (style & kBold) ? "1" : "22");
     if (!blank && ((style ^ s.style) & kItalic)) AddParam(step, (style & kItalic) ? "3" : "23");
+    if (!blank && ((style ^ s.style) & kUnderline)) AddParam(step, (style & kUnderline) ? "4" : "24");
     useStep = step.size() <= reset.size();
   }
   out += "\x1b[";
@@ -153,8 +168,12 @@ void MoveTo(State& s, int row, int col, std::string& out) {
   s.row = row, s.col = col;
 }
 
-size_t Utf8Length(char32_t ch) {
-  return ch < 0x80 ? 1 : ch < 0x800 ? 2 : ch < 0x10000 ? 3 : 4;
+// A character in the terminal's charset.
+void PutChar(bool& lineDrawing, const EncoderOptions& o, char32_t ch, std::string& out) {
+  if (o.charset)
+    o.charset->Append(ch, lineDrawing, out);
+  else
+    AppendUtf8(out, ch);
 }
 
 // Whether the pen as it is draws this cell.
@@ -163,8 +182,8 @@ bool PenDraws(const State& s, const Cell& c) {
   return IsBlank(c) || (c.fg == s.fg && c.style == s.style);
 }
 
-void PutCell(State& s, const Cell& c, int width, std::string& out) {
-  AppendUtf8(out, c.ch);
+void PutCell(State& s, const Cell& c, int width, const EncoderOptions& o, std::string& out) {
+  PutChar(s.lineDrawing, o, c.ch, out);
   s.shown.At(s.col, s.row) = c;
   if (++s.col >= width) s.col = -1;  // pending wrap: column unknown
 }
@@ -174,6 +193,21 @@ size_t CufLength(int n) {
 }
 
 }  // namespace
+
+uint8_t Nearest256(uint32_t rgb) {
+  const int r = int(rgb >> 16), g = int((rgb >> 8) & 0xFF), b = int(rgb & 0xFF);
+  auto distance = [&](int r2, int g2, int b2) {
+    return (r - r2) * (r - r2) + (g - g2) * (g - g2) + (b - b2) * (b - b2);
+  };
+  int best = 16, bestD = distance(0, 0, 0);
+  for (int i = 16; i < 256; ++i) {
+    int d = i < 232
+                ? distance(kCubeLevel[(i - 16) / 36], kCubeLevel[(i - 16) / 6 % 6], kCubeLevel[(i - 16) % 6])
+                : distance(8 + 10 * (i - 232), 8 + 10 * (i - 232), 8 + 10 * (i - 232));
+    if (d < bestD) best = i, bestD = d;
+  }
+  return uint8_t(best);
+}
 
 void EncodeDiff(State& s, const Grid& want, const EncoderOptions& o, std::string& out) {
   const int w = want.width, h = want.height;
@@ -222,21 +256,23 @@ void EncodeDiff(State& s, const Grid& want, const EncoderOptions& o, std::string
       bool bridged = false;
       if (s.row == r && s.col >= 0 && s.col < c) {
         std::string move = MoveSeq(s, r, c);
-        size_t bytes = 0;
+        std::string bridge;
+        bool lineDrawing = s.lineDrawing;
         bool ok = true;
         for (int i = s.col; i < c && ok; ++i) {
           ok = PenDraws(s, sr[i]);
-          bytes += Utf8Length(sr[i].ch);
+          PutChar(lineDrawing, o, sr[i].ch, bridge);
         }
-        if (ok && bytes <= move.size()) {
-          for (int i = s.col; i < c; ++i) AppendUtf8(out, sr[i].ch);
+        if (ok && bridge.size() <= move.size()) {
+          out += bridge;
+          s.lineDrawing = lineDrawing;
           s.col = c;
           bridged = true;
         }
       }
       if (!bridged) MoveTo(s, r, c, out);
       SetPen(s, cell.fg, cell.bg, cell.style, IsBlank(cell), o, out);
-      PutCell(s, cell, w, out);
+      PutCell(s, cell, w, o, out);
       ++c;
     }
   }
@@ -369,6 +405,8 @@ void ScreenEncoder::Encode(const Grid& want, std::string& out) {
 }
 
 void ScreenEncoder::PlaceCursor(bool visible, int col, int row, std::string& out) {
+  // Between frames the terminal's characters are its usual ones.
+  EndLineDrawing(st_.lineDrawing, out);
   if (visible) {
     MoveTo(st_, row, col, out);
     if (!cursorVisible_) out += "\x1b[?25h";

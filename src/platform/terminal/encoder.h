@@ -5,9 +5,11 @@
 // where rows have moved.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "platform/terminal/cells.h"
+#include "platform/terminal/charset.h"
 
 namespace term {
 
@@ -15,7 +17,13 @@ struct EncoderOptions {
   bool truecolor = false;  // the exact VGA palette as 24-bit colours
   bool bce = true;         // erases and scrolls fill with the current background
   bool scrolling = true;   // use scroll regions for moved rows
+  bool colours256 = false;  // without truecolor: the nearest of the 256 colours
+  std::shared_ptr<const Charset> charset;  // the terminal's characters; none: UTF-8
 };
+
+// The xterm 256-colour index (16-255, none of the 16 that the user may have
+// set to anything) nearest to a 24-bit colour.
+uint8_t Nearest256(uint32_t rgb);
 
 class ScreenEncoder {
  public:
@@ -41,6 +49,7 @@ class ScreenEncoder {
     bool penKnown = false;
     uint8_t fg = kDefaultColour, bg = kDefaultColour, style = 0;
     int row = -1, col = -1;  // -1: unknown (col also after writing the last column)
+    bool lineDrawing = false;  // G0 is the DEC line-drawing set (only within a frame)
   };
 
  private:

@@ -421,9 +421,9 @@ size_t InputDecoder::ParseString(size_t at, std::vector<TermEvent>& out) {
     else if (b == 0x1B)
       end = j;  // another sequence starts: this one was cut short
     if (end) {
-      if (buf_[at + 1] == 'P') {
+      if (buf_[at + 1] == 'P' || buf_[at + 1] == '_') {
         TermEvent e;
-        e.kind = TermEvent::Text;
+        e.kind = buf_[at + 1] == 'P' ? TermEvent::Text : TermEvent::Graphics;
         e.text = buf_.substr(at + 2, j - at - 2);
         out.push_back(e);
       }
@@ -439,11 +439,10 @@ void InputDecoder::Mouse(int b, int col, int row, bool release, bool sgr, std::v
   int button = b & 3;
   auto bit = [](int button) { return button == 0 ? 1 : button == 2 ? 2 : 0; };
   if (b & 32) {
-    // Motion tells which button is held, if any: this recovers a lost release.
-    if (button == 3)
-      buttons_ = 0;
-    else
-      buttons_ |= uint8_t(bit(button));
+    // Motion may say that nothing is held, which recovers a lost release, but
+    // it never presses: urxvt names the last button pressed (32, 34) in
+    // motion after its release.
+    if (button == 3) buttons_ = 0;
   } else if (release) {
     buttons_ &= uint8_t(~bit(button));
   } else if (!sgr && button == 3) {

@@ -17,6 +17,7 @@ struct TermEvent {
     ModeReport,  // DECRPM: params = {mode, value}
     CellPixels,  // params = {height, width} of a cell in pixels
     Text,        // a DCS answer (version, status string): text
+    Graphics,    // an APC answer (kitty graphics): text
   };
   Kind kind = Key;
   uint16_t key = 0;

@@ -1,5 +1,7 @@
 #include "platform/terminal/picture.h"
 
+#include <zlib.h>
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -78,6 +80,40 @@ std::string SixelPicture(const uint8_t* graphics, int width, int height) {
     out += line;
   }
   out += "\x1b\\";
+  return out;
+}
+
+std::string KittyPicture(const uint8_t* graphics, int cols, int rows) {
+  std::vector<uint8_t> rgb(size_t(kW) * kH * 3);
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x)
+      if (PicturePixel(graphics, x, y)) std::fill_n(&rgb[(size_t(y) * kW + size_t(x)) * 3], 3, uint8_t(0xFF));
+  uLongf packedSize = compressBound(uLong(rgb.size()));
+  std::vector<uint8_t> packed(packedSize);
+  if (compress2(packed.data(), &packedSize, rgb.data(), uLong(rgb.size()), 6) != Z_OK) return "";
+  static const char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string b64;
+  for (size_t i = 0; i < packedSize; i += 3) {
+    uint32_t v = uint32_t(packed[i]) << 16;
+    if (i + 1 < packedSize) v |= uint32_t(packed[i + 1]) << 8;
+    if (i + 2 < packedSize) v |= packed[i + 2];
+    b64 += kDigits[v >> 18 & 63];
+    b64 += kDigits[v >> 12 & 63];
+    b64 += i + 1 < packedSize ? kDigits[v >> 6 & 63] : '=';
+    b64 += i + 2 < packedSize ? kDigits[v & 63] : '=';
+  }
+  constexpr size_t kChunk = 4096;
+  std::string out;
+  for (size_t at = 0; at < b64.size(); at += kChunk) {
+    bool more = at + kChunk < b64.size();
+    out += "\x1b_G";
+    if (at == 0)
+      out +=
+          "a=T,f=24,o=z,s=640,v=480,c=" + std::to_string(cols) + ",r=" + std::to_string(rows) + ",C=1,q=2,";
+    out += more ? "m=1;" : "m=0;";
+    out.append(b64, at, kChunk);
+    out += "\x1b\\";
+  }
   return out;
 }
 

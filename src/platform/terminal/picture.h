@@ -13,6 +13,11 @@ namespace term {
 // white pixels drawn, black ones left transparent.
 std::string SixelPicture(const uint8_t* graphics, int width, int height);
 
+// The picture in the kitty graphics protocol, shown over cols x rows cells
+// from the cursor, which stays where it is: white on black RGB, zlib-packed,
+// in base64 chunks of at most 4096 bytes.
+std::string KittyPicture(const uint8_t* graphics, int cols, int rows);
+
 enum class CellArt { Braille, HalfBlocks };
 // Draws the picture into the grid, white on black, as large as fits with its
 // 4:3 shape kept (cellAspect: a cell's height / width), centred.

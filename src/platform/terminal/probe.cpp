@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -21,13 +22,22 @@ int Short(const std::string& b, size_t at) {
   return v >= 0x8000 ? v - 0x10000 : v;
 }
 
+// A compiled entry is a plain file of at most 32 KB. Anything else (a FIFO
+// would block the start for ever, a device or a huge file would not end) is
+// no entry.
 bool ReadSmallFile(const std::string& path, std::string& out) {
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  constexpr off_t kMaxEntry = 65536;
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) return false;
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kMaxEntry) {
+    close(fd);
+    return false;
+  }
   out.clear();
   char buf[4096];
   ssize_t n;
-  while ((n = read(fd, buf, sizeof buf)) > 0 && out.size() < 1 << 20) out.append(buf, size_t(n));
+  while ((n = read(fd, buf, sizeof buf)) > 0 && out.size() <= size_t(kMaxEntry)) out.append(buf, size_t(n));
   close(fd);
   return n == 0;
 }
@@ -56,6 +66,17 @@ TerminfoEntry ParseTerminfo(const std::string& b) {
   e.generic = flag(6);
   e.hardcopy = flag(7);
   e.cursorAddressing = hasString(10);
+  e.italics = hasString(311);
+  if (numbers > 13) {
+    size_t at = numAt + 13 * size_t(numberSize);
+    if (at + size_t(numberSize) <= b.size()) {
+      long v = numberSize == 4 ? long(uint8_t(b[at]) | uint8_t(b[at + 1]) << 8 | uint8_t(b[at + 2]) << 16 |
+                                      uint32_t(uint8_t(b[at + 3])) << 24)
+                               : long(Short(b, at));
+      if (numberSize == 4 && v >= 0x80000000L) v -= 0x100000000L;
+      e.colours = v >= 0 ? int(std::min(v, 1L << 24)) : -1;
+    }
+  }
   return e;
 }
 
@@ -95,6 +116,15 @@ bool CanShowScreen(const char* term, const TerminfoEntry& entry) {
   if (!term || !*term || std::strcmp(term, "dumb") == 0) return false;
   if (entry.found && (!entry.cursorAddressing || entry.hardcopy || entry.generic)) return false;
   return true;
+}
+
+bool Has256Colours(const char* term, const TerminfoEntry& entry) {
+  if (entry.found && entry.colours >= 256) return true;
+  return term && std::strstr(term, "256col") != nullptr;
+}
+
+bool HasItalics(const TerminfoEntry& entry) {
+  return !entry.found || entry.italics;
 }
 
 bool IsVirtualConsole(int fd) {

@@ -10,6 +10,8 @@ struct TerminfoEntry {
   bool cursorAddressing = false;  // cup
   bool hardcopy = false;          // hc
   bool generic = false;           // gn
+  bool italics = false;           // sitm
+  int colours = -1;               // colors, -1 when not given
 };
 
 // Looks TERM up where ncurses would: $TERMINFO, ~/.terminfo, $TERMINFO_DIRS,
@@ -22,6 +24,12 @@ TerminfoEntry ParseTerminfo(const std::string& bytes);
 // it cannot address the cursor. An entry we cannot find is taken to be a
 // modern terminal: the sequences used are the common ones.
 bool CanShowScreen(const char* term, const TerminfoEntry& entry);
+
+// What the terminal's colours and faces are, before it has answered anything:
+// 256 colours when its entry or its name says so; italics unless a found
+// entry lacks them (an entry we cannot find is taken to be a modern terminal).
+bool Has256Colours(const char* term, const TerminfoEntry& entry);
+bool HasItalics(const TerminfoEntry& entry);
 
 // The Linux console reports the mouse only through gpm; everything else is
 // asked to report it whatever its entry says.

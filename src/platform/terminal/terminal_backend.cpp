@@ -15,22 +15,31 @@
 #include <string>
 #include <vector>
 
+#include "platform/audio/sdl_speaker.h"
 #include "platform/backends.h"
+#include "platform/clock.h"
 #include "platform/terminal/cells.h"
 #include "platform/terminal/encoder.h"
 #include "platform/terminal/input.h"
 #include "platform/terminal/picture.h"
 #include "platform/terminal/probe.h"
 #include "platform/terminal/signals.h"
-#include "platform/window/sdl_speaker.h"
 
 namespace term {
 
 namespace {
 
-constexpr char kNotice[] = "Suurenna p\u00e4\u00e4te v\u00e4hint\u00e4\u00e4n 80 x 25 merkin kokoiseksi.";
+constexpr const char* kNotice[] = {
+    "Suurenna p\u00e4\u00e4te v\u00e4hint\u00e4\u00e4n 80 x 24 merkin kokoiseksi.",
+    "Make the terminal at least 80 x 24 characters."};
+constexpr uint16_t kEscKey = 0x011B, kCtrlC = 0x2E03;
+// Whether the terminal has the kitty graphics protocol (kitty, WezTerm,
+// Konsole): a one-pixel image it only checks and answers for.
+constexpr char kKittyQuery[] = "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\";
+constexpr char kKittyDeleteAll[] = "\x1b_Ga=d,d=A,q=2\x1b\\";
 constexpr uint64_t kQueryTimeoutUs = 400000;
 constexpr uint64_t kDrainTimeoutUs = 200000;
+constexpr uint64_t kBeepMergeUs = 100000;
 constexpr uint64_t kFrameUs = 1000000 / 60;
 // Waits shorter than this sleep on the clock itself, exactly.
 constexpr uint64_t kFineSleepUs = 200;
@@ -38,11 +47,9 @@ constexpr uint64_t kFineSleepUs = 200;
 constexpr char kMouseOn[] = "\x1b[?1000h\x1b[?1002h\x1b[?1003h\x1b[?1006h";
 constexpr char kMouseOff[] = "\x1b[?1006l\x1b[?1003l\x1b[?1002l\x1b[?1000l";
 
-uint64_t MonotonicUs() {
-  timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return uint64_t(ts.tv_sec) * 1000000 + uint64_t(ts.tv_nsec) / 1000;
-}
+// A cell of a real terminal font, in pixels; a reply outside this would make
+// a picture of millions of pixels.
+bool CellSizeSane(int width, int height) { return width >= 4 && width <= 64 && height >= 4 && height <= 64; }
 
 timespec Relative(uint64_t us) {
   return timespec{time_t(us / 1000000), long(us % 1000000) * 1000};
@@ -84,14 +91,24 @@ std::vector<std::string> Wrap(const std::string& text, int width) {
 
 class TerminalBackend final : public Backend {
  public:
-  TerminalBackend(int in, int out, const termios& saved) : in_(in), out_(out), saved_(saved) {
+  TerminalBackend(Machine& machine, int in, int out, const termios& saved)
+      : machine_(machine), in_(in), out_(out), saved_(saved) {
     const char* termName = std::getenv("TERM");
-    display_ = CanShowScreen(termName, LookUpTerminfo(termName ? termName : ""));
+    TerminfoEntry entry = LookUpTerminfo(termName ? termName : "");
+    display_ = CanShowScreen(termName, entry);
+    enc_.options.colours256 = Has256Colours(termName, entry);
+    limits_.italics = HasItalics(entry);
     virtualConsole_ = IsVirtualConsole(in_);
     pointer_ = !virtualConsole_ || GpmRunning();
     enc_.options.truecolor = EnvIs("COLORTERM", {"truecolor", "24bit"});
     // GNU screen erases with the default colour unless told otherwise.
     enc_.options.bce = !(std::getenv("STY") && !std::getenv("TMUX"));
+    // A terminal not in UTF-8 mode gets its own charset, never a C1 byte.
+    auto charset = std::make_shared<const Charset>(Charset::FromLocale());
+    if (!charset->IsUtf8()) enc_.options.charset = charset;
+    // The console has no alternate screen, and GNU screen may have it off
+    // (Debian's screenrc): clear what we drew at the end.
+    clearAtEnd_ = virtualConsole_ || std::getenv("STY");
   }
 
   ~TerminalBackend() override {
@@ -99,8 +116,6 @@ class TerminalBackend final : public Backend {
     if (!active_) return;
     closing_ = true;
     if (!outputDead_) {
-      // The console has no alternate screen to leave: clear what we drew.
-      if (virtualConsole_) Write("\x1b[m\x1b[H\x1b[2J");
       Write(ResetBytes());
       // Mouse reports already on their way would reach the shell: the answer
       // to one more query tells that they have all arrived.
@@ -123,26 +138,26 @@ class TerminalBackend final : public Backend {
 
   bool DisplayPresent() override { return display_; }
   bool PointerPresent() override { return pointer_; }
-  uint64_t NowUs() override { return MonotonicUs(); }
-  uint32_t TimeOfDay() override {
-    time_t t = time(nullptr);
-    tm local{};
-    localtime_r(&t, &local);
-    return uint32_t((local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec) * 100);
-  }
 
   // A terminal has no vertical retrace to keep to: a frame goes out at once,
-  // but no sooner than a 60 Hz frame after the one before it.
-  uint64_t NextFrameUs(uint64_t nowUs) override { return std::max(nowUs, lastPresentUs_ + kFrameUs); }
+  // but no sooner than a 60 Hz frame after the one before it, so a drawing
+  // loop runs at display rate. After a mode switch the next frame goes at
+  // once too: the switch cleared the screen and a poll caught the reader
+  // half-way through drawing it again (the first page after the picture).
+  uint64_t NextFrameUs(uint64_t nowUs) override {
+    return afterModeSwitch_ ? nowUs : std::max(nowUs, lastPresentUs_ + kFrameUs);
+  }
+  bool ScansOut() override { return false; }
 
   void Present(const Frame& f) override {
     Activate();
     lastPresentUs_ = MonotonicUs();
+    afterModeSwitch_ = haveFrame_ && f.mode != frame_.mode;
     CopyFrame(f);
     if (outputDead_) return;
     while (tooSmall_ && !closeRequested_) {
       ShowNotice();
-      Pump(nullptr);
+      PumpInNotice();
     }
     if (!tooSmall_) Render();
   }
@@ -155,7 +170,7 @@ class TerminalBackend final : public Backend {
       if (TakeClose() || (posted && wakeOnInput)) return;
       if (tooSmall_ && !closeRequested_ && !outputDead_) {
         ShowNotice();
-        Pump(nullptr);
+        PumpInNotice();
         continue;
       }
       uint64_t now = MonotonicUs();
@@ -174,9 +189,7 @@ class TerminalBackend final : public Backend {
         posted = Pump(until == kNoDeadline ? nullptr : &ts);
         if (TakeClose() || (posted && wakeOnInput)) return;
       } else {
-        timespec abs{time_t(until / 1000000), long(until % 1000000) * 1000};
-        while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &abs, nullptr) == EINTR) {
-        }
+        SleepUntilUs(until);
       }
     }
   }
@@ -187,6 +200,12 @@ class TerminalBackend final : public Backend {
   }
 
   void Beep() override {
+    // A beep that comes while one sounds is the same beep, as on the speaker:
+    // a run of BELs (a million in an animation) rings once every 100 ms.
+    uint64_t now = MonotonicUs();
+    if (beeped_ && now - lastBeepUs_ < kBeepMergeUs) return;
+    beeped_ = true;
+    lastBeepUs_ = now;
     OpenSound();
     if (sound_)
       sound_->Beep();
@@ -205,8 +224,11 @@ class TerminalBackend final : public Backend {
   std::string ResetBytes() const {
     std::string r;
     if (sync_) r += "\x1b[?2026l";
+    if (clearAtEnd_) r += "\x1b[m\x1b[H\x1b[2J";
+    if (kitty_) r += kKittyDeleteAll;
     r += kMouseOff;
     r += "\x1b[m\x1b[r\x1b[?25h\x1b[?1049l";
+    if (enc_.options.charset) r += "\x1b(B";  // an end within a frame may leave line drawing on
     return r;
   }
 
@@ -217,6 +239,11 @@ class TerminalBackend final : public Backend {
     UpdateSize();
     SetRestore(in_, out_, saved_, ResetBytes());
     EnterModes();
+    // One row short: ask for the 25th. Where the terminal does not grow, the
+    // screen is shown in 24 rows that follow the pointer.
+    // The request keeps the width (80 in xterm's default 80x24); xterm and
+    // others honour it.
+    if (rows_ == 24 && cols_ >= 80 && !virtualConsole_) Write("\x1b[8;25;" + std::to_string(cols_) + "t");
     // The queries, the primary device attributes last: every terminal answers
     // that, so its answer says the others will not come.
     std::string q;
@@ -224,9 +251,11 @@ class TerminalBackend final : public Backend {
       q += "\x1b[?2026$p";
       if (!enc_.options.truecolor) q += "\x1b[48;2;1;2;3m\x1bP$qm\x1b\\\x1b[m";
       q += "\x1b[>q\x1b[16t";
+      q += kKittyQuery;
     }
     q += "\x1b[c";
     Write(q);
+    awaited_ = kAwaitAttributes | (virtualConsole_ ? 0 : kAwaitMode | kAwaitColour | kAwaitCell | kAwaitKitty);
     uint64_t until = MonotonicUs() + kQueryTimeoutUs;
     while (!answered_ && !closeRequested_ && !outputDead_) {
       uint64_t now = MonotonicUs();
@@ -279,21 +308,39 @@ class TerminalBackend final : public Backend {
       enc_.Invalidate();
       sixelShown_ = false;
     }
-    tooSmall_ = cols_ < 80 || rows_ < 25;
+    tooSmall_ = cols_ < 80 || rows_ < 24;
     offX_ = std::max(0, (cols_ - 80) / 2);
-    offY_ = std::max(0, (rows_ - 25) / 2);
+    PlaceRows();
     bool posted = false;
     if (wasSmall && !tooSmall_) {
-      for (uint16_t key : heldKeys_) PC.PostInput({InputEvent::Key, 0, 0, 0, key});
+      for (uint16_t key : heldKeys_) machine_.PostInput({InputEvent::Key, 0, 0, 0, key});
       posted = !heldKeys_.empty();
       heldKeys_.clear();
       if (dec_.Buttons() != postedButtons_) {
         postedButtons_ = dec_.Buttons();
-        PC.PostInput({InputEvent::Buttons, 0, 0, postedButtons_, 0});
+        machine_.PostInput({InputEvent::Buttons, 0, 0, postedButtons_, 0});
         posted = true;
       }
     }
     return posted;
+  }
+
+  // Where the 25 rows sit: centred, or in 24 rows from the view's top row.
+  void PlaceRows() { offY_ = rows_ >= 25 ? (rows_ - 25) / 2 : -viewTop_; }
+
+  // In 24 rows the view shows rows 1-24 or 2-25 (docs/QUIRKS.md). The terminal's top and
+  // bottom rows reach the screen's first and last ones: the pointer there
+  // (or the text cursor on a row out of view) moves the view. Returns
+  // whether it moved.
+  bool FollowRow(int terminalRow, int screenRow) {
+    if (rows_ != 24) return false;
+    int top = viewTop_;
+    if (terminalRow == 1 || screenRow == 1) top = 0;
+    if (terminalRow == rows_ || screenRow == 25) top = 1;
+    if (top == viewTop_) return false;
+    viewTop_ = top;
+    PlaceRows();
+    return true;
   }
 
   void Redraw() {
@@ -315,7 +362,9 @@ class TerminalBackend final : public Backend {
   void ShowNotice() {
     if (outputDead_) return;
     grid_.Reset(cols_, rows_);
-    std::vector<std::string> lines = Wrap(kNotice, std::max(cols_, 1));
+    std::vector<std::string> lines;
+    for (const char* paragraph : kNotice)
+      for (std::string& line : Wrap(paragraph, std::max(cols_, 1))) lines.push_back(std::move(line));
     int top = std::max(0, (rows_ - int(lines.size())) / 2);
     for (size_t l = 0; l < lines.size() && top + int(l) < rows_; ++l) {
       std::u32string u;
@@ -333,7 +382,7 @@ class TerminalBackend final : public Backend {
         grid_.At(left + int(k), top + int(l)) = Normalised(Cell{u[k], kDefaultColour, kDefaultColour, 0});
     }
     std::string body;
-    if (sixelShown_) enc_.Invalidate(), sixelShown_ = false;
+    LeavePicture(body);
     enc_.Encode(grid_, body);
     enc_.PlaceCursor(false, 0, 0, body);
     Send(body);
@@ -349,25 +398,46 @@ class TerminalBackend final : public Backend {
   }
 
   void RenderText(std::string& body) {
-    if (sixelShown_) enc_.Invalidate(), sixelShown_ = false;
-    grid_.Reset(cols_, rows_);
-    for (int row = 1; row <= 25; ++row)
-      for (int col = 1; col <= 80; ++col)
-        grid_.At(offX_ + col - 1, offY_ + row - 1) = CellOfFrame(frame_, col, row);
-    enc_.Encode(grid_, body);
+    LeavePicture(body);
+    // With 16 colours, terminals draw bold text in the bright colour.
+    limits_.boldBrightens = !enc_.options.truecolor && !enc_.options.colours256;
     bool cursorOn = (frame_.cursorShape >> 8) <= 15;
-    enc_.PlaceCursor(cursorOn, offX_ + frame_.cursorColumn - 1, offY_ + frame_.cursorRow - 1, body);
+    // The view follows the cursor where it moves to, not where it stays.
+    int cursorAt = cursorOn ? frame_.cursorRow * 100 + frame_.cursorColumn : -1;
+    if (cursorAt != lastCursorAt_ && cursorOn) FollowRow(0, frame_.cursorRow);
+    lastCursorAt_ = cursorAt;
+    // The margin black, as the VGA's border, not the terminal's background.
+    grid_.Reset(cols_, rows_, Blank(0));
+    for (int row = 1; row <= 25; ++row) {
+      int y = offY_ + row - 1;
+      if (y < 0 || y >= rows_) continue;
+      for (int col = 1; col <= 80; ++col)
+        grid_.At(offX_ + col - 1, y) = Within(CellOfFrame(frame_, col, row), limits_);
+    }
+    enc_.Encode(grid_, body);
+    int cursorY = offY_ + frame_.cursorRow - 1;
+    enc_.PlaceCursor(cursorOn && cursorY >= 0 && cursorY < rows_, offX_ + frame_.cursorColumn - 1, cursorY,
+                     body);
   }
 
   // A cell's height over its width, as far as the terminal tells.
   double CellAspect() const {
     if (cellW_ > 0 && cellH_ > 0) return double(cellH_) / cellW_;
-    if (pixW_ > 0 && pixH_ > 0) return (double(pixH_) / rows_) / (double(pixW_) / cols_);
+    if (pixW_ > 0 && pixH_ > 0 && CellSizeSane(pixW_ / cols_, pixH_ / rows_))
+      return (double(pixH_) / rows_) / (double(pixW_) / cols_);
     return 2.0;
   }
 
+  // Back from a picture that the terminal's own graphics drew.
+  void LeavePicture(std::string& body) {
+    if (!sixelShown_) return;
+    if (kitty_) body += kKittyDeleteAll;
+    enc_.Invalidate();
+    sixelShown_ = false;
+  }
+
   void RenderPicture(std::string& body) {
-    if (!sixel_) {
+    if (!sixel_ && !kitty_) {
       grid_.Reset(cols_, rows_, Blank(0));
       PictureInCells(graphics_.data(), grid_, virtualConsole_ ? CellArt::HalfBlocks : CellArt::Braille,
                      CellAspect());
@@ -378,6 +448,7 @@ class TerminalBackend final : public Backend {
     if (sixelShown_ && sixelGraphics_ == graphics_) return;
     int cw = cellW_ > 0 ? cellW_ : pixW_ > 0 ? pixW_ / cols_ : 10;
     int ch = cellH_ > 0 ? cellH_ : pixH_ > 0 ? pixH_ / rows_ : 20;
+    if (!CellSizeSane(cw, ch)) cw = 10, ch = 20;
     // The last row stays free, so the image cannot scroll the screen.
     double scale = std::min(double(cols_ * cw) / 640, double((rows_ - 1) * ch) / 480);
     if (scale >= 1) scale = std::floor(scale);
@@ -385,7 +456,14 @@ class TerminalBackend final : public Backend {
     int cellsW = (w + cw - 1) / cw, cellsH = (h + ch - 1) / ch;
     int col0 = std::max(0, (cols_ - cellsW) / 2), row0 = std::max(0, (rows_ - 1 - cellsH) / 2);
     body += "\x1b[0;40m\x1b[2J\x1b[" + std::to_string(row0 + 1) + ";" + std::to_string(col0 + 1) + "H";
-    body += SixelPicture(graphics_.data(), w, h);
+    if (kitty_) {
+      body += kKittyDeleteAll;
+      body += KittyPicture(graphics_.data(), cellsW, cellsH);
+    } else {
+      body += SixelPicture(graphics_.data(), w, h);
+    }
+    // Home, so that a terminal that shrinks and a shell after us keep their lines.
+    body += "\x1b[H";
     enc_.Invalidate();
     enc_.ForgetPen();
     enc_.PlaceCursor(false, 0, 0, body);
@@ -418,7 +496,7 @@ class TerminalBackend final : public Backend {
   void RequestClose() {
     if (closeRequested_) return;
     closeRequested_ = closePending_ = true;
-    PC.PostInput({InputEvent::Close, 0, 0, 0, 0});
+    machine_.PostInput({InputEvent::Close, 0, 0, 0, 0});
   }
 
   // A wait returns once when the Close has just been posted, so the reader
@@ -433,51 +511,83 @@ class TerminalBackend final : public Backend {
     switch (e.kind) {
       case TermEvent::Key:
         if (discard) return false;
-        if (tooSmall_) {
-          heldKeys_.push_back(e.key);
-          return false;
-        }
-        PC.PostInput({InputEvent::Key, 0, 0, 0, e.key});
-        return true;
+        return OnKey(e.key);
       case TermEvent::Mouse: {
         if (discard || tooSmall_) return false;
         bool posted = false;
+        if (FollowRow(e.row, 0)) Redraw();
         int col = std::clamp(e.col - offX_, 1, 80), row = std::clamp(e.row - offY_, 1, 25);
         if (col != ptrCol_ || row != ptrRow_) {
           ptrCol_ = col, ptrRow_ = row;
-          PC.PostInput({InputEvent::Motion, (col - 1) * 8, (row - 1) * 8, 0, 0});
+          machine_.PostInput({InputEvent::Motion, (col - 1) * 8, (row - 1) * 8, 0, 0});
           posted = true;
         }
         if (e.buttons != postedButtons_) {
           postedButtons_ = e.buttons;
-          PC.PostInput({InputEvent::Buttons, 0, 0, e.buttons, 0});
+          machine_.PostInput({InputEvent::Buttons, 0, 0, e.buttons, 0});
           posted = true;
         }
         return posted;
       }
       case TermEvent::Attributes:
         answered_ = true;
+        if (!Awaited(kAwaitAttributes)) return false;
         for (size_t i = 1; i < e.params.size(); ++i)
           if (e.params[i] == 4) sixel_ = true;
         return false;
+      case TermEvent::Graphics:
+        if (!Awaited(kAwaitKitty)) return false;
+        // The kitty graphics protocol's answer to the query (id 31).
+        if (e.text.rfind("Gi=31;", 0) == 0 && e.text.find(";OK") != std::string::npos) kitty_ = true;
+        return false;
       case TermEvent::ModeReport:
+        if (!Awaited(kAwaitMode)) return false;
         if (e.params.size() >= 2 && e.params[0] == 2026 && (e.params[1] == 1 || e.params[1] == 2))
           sync_ = true;
         return false;
       case TermEvent::CellPixels:
-        cellH_ = e.params[0], cellW_ = e.params[1];
+        if (Awaited(kAwaitCell) && CellSizeSane(e.params[1], e.params[0])) cellH_ = e.params[0], cellW_ = e.params[1];
         return false;
       case TermEvent::Text:
-        if (e.text.rfind("1$r", 0) == 0) {
+        if (e.text.rfind("1$r", 0) == 0 && Awaited(kAwaitColour)) {
           for (const char* form : {"48;2;1;2;3", "48:2:1:2:3", "48:2::1:2:3"})
             if (e.text.find(form) != std::string::npos && !enc_.options.truecolor) {
               enc_.options.truecolor = true;
+              enc_.Invalidate();
+            }
+          // A terminal of 256 colours (mlterm) answers with the nearest of them.
+          for (const char* form : {"48;5;", "48:5:"})
+            if (e.text.find(form) != std::string::npos && !enc_.options.colours256) {
+              enc_.options.colours256 = true;
               enc_.Invalidate();
             }
         }
         return false;
     }
     return false;
+  }
+
+  bool OnKey(uint16_t key) {
+    // Ctrl-C ends the reader as SIGINT does: raw mode keeps the terminal
+    // from sending the signal itself (docs/QUIRKS.md).
+    if (key == kCtrlC) {
+      raise(SIGINT);
+      return false;
+    }
+    // q is a second ESC: GNU screen holds a lone ESC back while the mouse is
+    // reported, until the next key comes.
+    if ((key & 0xFF) == 'q' || (key & 0xFF) == 'Q') key = kEscKey;
+    if (tooSmall_) {
+      // The notice is no trap: ESC ends the reader at once.
+      if (key == kEscKey) {
+        RequestClose();
+        return true;
+      }
+      heldKeys_.push_back(key);
+      return false;
+    }
+    machine_.PostInput({InputEvent::Key, 0, 0, 0, key});
+    return true;
   }
 
   bool OnSignal(int sig) {
@@ -497,6 +607,17 @@ class TerminalBackend final : public Backend {
       default:
         RequestClose();
         return true;
+    }
+  }
+
+  // Waits for input while the notice shows, and for a lone ESC to become the key.
+  void PumpInNotice() {
+    uint64_t flush = dec_.FlushDeadline(), now = MonotonicUs();
+    if (flush == kNoDeadline) {
+      Pump(nullptr);
+    } else {
+      timespec ts = Relative(flush > now ? flush - now : 0);
+      Pump(&ts);
     }
   }
 
@@ -536,22 +657,38 @@ class TerminalBackend final : public Backend {
     return posted;
   }
 
+  Machine& machine_;
   int in_, out_;
   termios saved_;
   bool display_ = false, pointer_ = false, virtualConsole_ = false;
   bool active_ = false, outputDead_ = false, inputGone_ = false;
   int pipe_ = -1;
   // What the terminal told about itself.
-  bool answered_ = false, sync_ = false, sixel_ = false;
+  bool answered_ = false, sync_ = false, sixel_ = false, kitty_ = false;
+  // The start-up queries not answered yet. Each takes its first answer only:
+  // anything later that looks like one was never asked for.
+  enum : unsigned { kAwaitAttributes = 1, kAwaitMode = 2, kAwaitColour = 4, kAwaitCell = 8, kAwaitKitty = 16 };
+  unsigned awaited_ = 0;
+  bool Awaited(unsigned query) {
+    bool was = awaited_ & query;
+    awaited_ &= ~query;
+    return was;
+  }
+  bool beeped_ = false;
+  uint64_t lastBeepUs_ = 0;
   int cellW_ = 0, cellH_ = 0, pixW_ = 0, pixH_ = 0;
   // Its size and where the 80 x 25 screen sits in it.
   int cols_ = 0, rows_ = 0, offX_ = 0, offY_ = 0;
   bool tooSmall_ = false;
+  int viewTop_ = 0;  // in 24 rows: 0 shows rows 1-24, 1 rows 2-25
+  int lastCursorAt_ = -1;
+  bool clearAtEnd_ = false;
   // The frame last presented, in copies of its own.
   bool haveFrame_ = false;
   Frame frame_;
   std::vector<uint8_t> text_, graphics_, font_;
   ScreenEncoder enc_;
+  StyleLimits limits_;
   Grid grid_;
   bool sixelShown_ = false;
   std::vector<uint8_t> sixelGraphics_;
@@ -566,15 +703,16 @@ class TerminalBackend final : public Backend {
   std::unique_ptr<SdlSpeaker> sound_;
   bool soundTried_ = false;
   uint64_t lastPresentUs_ = 0;
+  bool afterModeSwitch_ = false;
 };
 
 }  // namespace
 
 }  // namespace term
 
-std::unique_ptr<Backend> OpenTerminalBackend() {
+std::unique_ptr<Backend> OpenTerminalBackend(Machine& machine) {
   if (!isatty(0) || !isatty(1)) return nullptr;
   termios saved{};
   if (tcgetattr(0, &saved) != 0) return nullptr;
-  return std::make_unique<term::TerminalBackend>(0, 1, saved);
+  return std::make_unique<term::TerminalBackend>(machine, 0, 1, saved);
 }

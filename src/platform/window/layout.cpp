@@ -19,6 +19,7 @@ ScreenLayout ComputeLayout(int windowW, int windowH, int srcW, int srcH) {
   l.ymap.resize(size_t(l.h));
   for (int i = 0; i < l.w; ++i) l.xmap[size_t(i)] = int(int64_t(i) * srcW / l.w);
   for (int j = 0; j < l.h; ++j) l.ymap[size_t(j)] = int(int64_t(j) * srcH / l.h);
+  l.sharp = MakeSharpPlan(srcW, srcH, l.w, l.h);
   return l;
 }
 

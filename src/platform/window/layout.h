@@ -1,14 +1,17 @@
 #pragma once
 // Where the picture goes in the window: the 4:3 screen of a VGA monitor kept
-// and letterboxed, scaled by nearest neighbour (whole factors where they fit),
-// and the way back from a window pixel to the mouse driver's virtual screen.
+// and letterboxed, scaled sharp (whole factors where they fit), and the way
+// back from a window pixel to the mouse driver's virtual screen.
 
 #include <vector>
 
+#include "platform/scale.h"
+
 struct ScreenLayout {
-  int srcW = 720, srcH = 400;   // the adapter's picture: 720 x 400 text or 640 x 480
+  int srcW = 720, srcH = 400;      // the adapter's picture: 720 x 400 text or 640 x 480
   int x = 0, y = 0, w = 0, h = 0;  // its box in the window
-  std::vector<int> xmap, ymap;  // box column / row -> source column / row
+  std::vector<int> xmap, ymap;     // box column / row -> the source column / row under it
+  SharpPlan sharp;                 // how the picture is scaled into the box
 };
 
 // The box for a window. The horizontal factor snaps down to a whole number

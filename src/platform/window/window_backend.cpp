@@ -3,20 +3,22 @@
 #ifndef VELMORA_HAVE_SDL2
 
 // Built without SDL2: there is no window to open.
-std::unique_ptr<Backend> OpenWindowBackend() { return nullptr; }
+std::unique_ptr<Backend> OpenWindowBackend(Machine&) {
+  return nullptr;
+}
 
 #else
 
 #include <SDL.h>
-#include <time.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/window/dos_prompt.h"
+#include "platform/clock.h"
+#include "platform/dos_prompt.h"
+#include "platform/sdl/sdl_loader.h"
 #include "platform/window/keys.h"
-#include "platform/window/sdl_loader.h"
 #include "platform/window/window_backend.h"
 
 namespace {
@@ -31,98 +33,82 @@ constexpr uint64_t kPreciseWaitUs = 20000, kSpinUs = 1000;
 // Input is collected at most this often by polls that do not wait.
 constexpr uint64_t kPumpIntervalUs = 1000;
 
-void SleepUntil(uint64_t deadlineUs) {
-  timespec ts{time_t(deadlineUs / 1000000), long(deadlineUs % 1000000) * 1000};
-  while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr) != 0) {
-  }
-}
-
 bool DirectFormat(uint32_t format) {
   return format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888;
 }
 
 }  // namespace
 
-std::unique_ptr<WindowBackend> WindowBackend::Open() {
+std::unique_ptr<WindowBackend> WindowBackend::Open(Machine& machine) {
   // Without a display server SDL would try the console's own drivers; the
   // terminal back end is the right one there.
-  if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("SDL_VIDEODRIVER")) return nullptr;
+  if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("SDL_VIDEODRIVER"))
+    return nullptr;
   if (!LoadSdl()) return nullptr;
   // SDL's software framebuffer: no GL stack in the process.
-  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+  Sdl().SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  Sdl().SetHint(SDL_HINT_RENDER_DRIVER, "software");
   // A reader sits still for minutes on a page; the desktop may blank as usual.
-  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
-  SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+  Sdl().SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  Sdl().SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
   // Display servers only: with DISPLAY naming a server that is not there SDL
   // would fall back to its offscreen driver, and the reader would wait for a
   // click in a window nobody sees instead of taking the terminal. An
   // SDL_VIDEODRIVER in the environment still picks any driver.
-  SDL_SetHint(SDL_HINT_VIDEODRIVER, !std::getenv("WAYLAND_DISPLAY") ? "x11"
-                                    : !std::getenv("DISPLAY")       ? "wayland"
-                                                                    : "x11,wayland");
+  Sdl().SetHint(SDL_HINT_VIDEODRIVER, !std::getenv("WAYLAND_DISPLAY") ? "x11"
+                                      : !std::getenv("DISPLAY")       ? "wayland"
+                                                                      : "x11,wayland");
   // The reader takes no typed text, so Xlib's input method need not parse the
   // locale's compose table: 10-15 ms of the start in a UTF-8 locale.
   setenv("XCOMPOSEFILE", "/dev/null", 0);
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return nullptr;
+  if (Sdl().InitSubSystem(SDL_INIT_VIDEO) != 0) return nullptr;
   SDL_Rect usable{0, 0, 0, 0};
-  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = SDL_Rect{0, 0, 0, 0};
+  if (Sdl().GetDisplayUsableBounds(0, &usable) != 0) usable = SDL_Rect{0, 0, 0, 0};
   int w = 720, h = 540;
   DefaultWindowSize(usable.w, usable.h, w, h);
-  SDL_Window* window = SDL_CreateWindow("Velmora", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
-                                        SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
+  SDL_Window* window = Sdl().CreateWindow("Velmora", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                                          SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
   if (!window) {
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    Sdl().QuitSubSystem(SDL_INIT_VIDEO);
     return nullptr;
   }
-  SDL_SetWindowMinimumSize(window, 320, 240);
-  std::unique_ptr<WindowBackend> b(new WindowBackend);
+  Sdl().SetWindowMinimumSize(window, 320, 240);
+  std::unique_ptr<WindowBackend> b(new WindowBackend(machine));
   b->window_ = window;
   // The screen the reader is started from; set-up saves it, shutdown shows it.
-  ShowDosPrompt(PC);
+  ShowDosPrompt(machine);
   b->Relayout();
-  SDL_ShowWindow(window);
+  Sdl().ShowWindow(window);
   b->Relayout();  // the window manager may have given another size
-  b->Present(PC.CurrentFrame());
+  b->Present(machine.CurrentFrame());
   return b;
 }
 
-std::unique_ptr<Backend> OpenWindowBackend() { return WindowBackend::Open(); }
+std::unique_ptr<Backend> OpenWindowBackend(Machine& machine) {
+  return WindowBackend::Open(machine);
+}
 
 WindowBackend::~WindowBackend() {
-  if (shadow_) SDL_FreeSurface(shadow_);
-  if (window_) SDL_DestroyWindow(window_);
+  if (shadow_) Sdl().FreeSurface(shadow_);
+  if (window_) Sdl().DestroyWindow(window_);
   // The video subsystem stays up until the process ends: quitting it closes
   // the display connection with Xlib's fatal default error handler back in
   // place, and an error the window manager's race at the destroy has left
   // pending (BadWindow) would end the reader with status 1 after a clean end.
 }
 
-uint64_t WindowBackend::NowUs() {
-  timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return uint64_t(ts.tv_sec) * 1000000 + uint64_t(ts.tv_nsec) / 1000;
-}
-
-uint32_t WindowBackend::TimeOfDay() {
-  timespec ts{};
-  clock_gettime(CLOCK_REALTIME, &ts);
-  tm local{};
-  localtime_r(&ts.tv_sec, &local);
-  return uint32_t((local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec) * 100 + ts.tv_nsec / 10000000);
-}
-
 void WindowBackend::Relayout() {
-  surface_ = SDL_GetWindowSurface(window_);
+  surface_ = Sdl().GetWindowSurface(window_);
   if (!surface_) return;
   int srcW = image_.width ? image_.width : 720, srcH = image_.height ? image_.height : 400;
   layout_ = ComputeLayout(surface_->w, surface_->h, srcW, srcH);
-  if (shadow_ && (shadow_->w != surface_->w || shadow_->h != surface_->h || DirectFormat(surface_->format->format))) {
-    SDL_FreeSurface(shadow_);
+  if (shadow_ &&
+      (shadow_->w != surface_->w || shadow_->h != surface_->h || DirectFormat(surface_->format->format))) {
+    Sdl().FreeSurface(shadow_);
     shadow_ = nullptr;
   }
   if (!shadow_ && !DirectFormat(surface_->format->format))
-    shadow_ = SDL_CreateRGBSurfaceWithFormat(0, surface_->w, surface_->h, 32, SDL_PIXELFORMAT_RGB888);
+    shadow_ = Sdl().CreateRGBSurfaceWithFormat(0, surface_->w, surface_->h, 32, SDL_PIXELFORMAT_RGB888);
 }
 
 void WindowBackend::Present(const Frame& frame) {
@@ -145,42 +131,32 @@ void WindowBackend::Present(const Frame& frame) {
 void WindowBackend::Blit(uint32_t rowMask) {
   if (!surface_ || image_.width == 0) return;
   SDL_Surface* target = shadow_ ? shadow_ : surface_;
-  if (SDL_MUSTLOCK(target)) SDL_LockSurface(target);
+  if (SDL_MUSTLOCK(target)) Sdl().LockSurface(target);
   auto* base = static_cast<uint8_t*>(target->pixels);
   const ScreenLayout& l = layout_;
   bool all = rowMask == kAllRows;
   if (all)
-    for (int y = 0; y < target->h; ++y) std::memset(base + size_t(y) * size_t(target->pitch), 0, size_t(target->w) * 4);
+    for (int y = 0; y < target->h; ++y)
+      std::memset(base + size_t(y) * size_t(target->pitch), 0, size_t(target->w) * 4);
   // A text row is 16 source lines; the picture mode has no rows.
   int linesPerRow = image_.height == 400 ? 16 : 480;
+  uint32_t* box = reinterpret_cast<uint32_t*>(base + size_t(l.y) * size_t(target->pitch)) + l.x;
+  int pitch = target->pitch / 4;
   SDL_Rect rects[25];
-  int count = 0, runStart = -1;
-  const uint32_t* lastSrc = nullptr;
-  uint32_t* lastDst = nullptr;
-  for (int dy = 0; dy <= l.h; ++dy) {
-    bool dirty = false;
-    int sy = 0;
-    if (dy < l.h) {
-      sy = l.ymap[size_t(dy)];
-      dirty = all || (rowMask >> (sy / linesPerRow)) & 1;
+  int count = 0;
+  for (int row = 0; row * linesPerRow < image_.height;) {
+    if (!(all || (rowMask >> row) & 1)) {
+      ++row;
+      continue;
     }
-    if (dirty) {
-      const uint32_t* src = &image_.pixels[size_t(sy) * size_t(image_.width)];
-      auto* dst = reinterpret_cast<uint32_t*>(base + size_t(l.y + dy) * size_t(target->pitch)) + l.x;
-      if (src == lastSrc && lastDst) {
-        std::memcpy(dst, lastDst, size_t(l.w) * 4);  // the same source line again
-      } else {
-        for (int dx = 0; dx < l.w; ++dx) dst[dx] = src[l.xmap[size_t(dx)]] | 0xFF000000u;
-      }
-      lastSrc = src, lastDst = dst;
-      if (runStart < 0) runStart = dy;
-    } else {
-      lastSrc = nullptr;
-      if (runStart >= 0 && count < 25) rects[count++] = SDL_Rect{l.x, l.y + runStart, l.w, dy - runStart};
-      runStart = -1;
-    }
+    int end = row + 1;
+    while (end * linesPerRow < image_.height && (all || (rowMask >> end) & 1)) ++end;
+    RowSpan span = SharpScale(l.sharp, image_.pixels.data(), box, pitch, row * linesPerRow, end * linesPerRow,
+                              0xFF000000u);
+    if (span.bottom > span.top) rects[count++] = SDL_Rect{l.x, l.y + span.top, l.w, span.bottom - span.top};
+    row = end;
   }
-  if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
+  if (SDL_MUSTLOCK(target)) Sdl().UnlockSurface(target);
   if (all) {
     rects[0] = SDL_Rect{0, 0, target->w, target->h};
     count = 1;
@@ -188,16 +164,16 @@ void WindowBackend::Blit(uint32_t rowMask) {
   if (shadow_)
     for (int i = 0; i < count; ++i) {
       SDL_Rect r = rects[i];
-      SDL_BlitSurface(shadow_, &r, surface_, &r);
+      Sdl().UpperBlit(shadow_, &r, surface_, &r);
     }
-  SDL_UpdateWindowSurfaceRects(window_, rects, count);
+  Sdl().UpdateWindowSurfaceRects(window_, rects, count);
 }
 
 void WindowBackend::PostPointer(int px, int py) {
   bool inside = InsideBox(layout_, px, py);
   // Over the screen the pointer is the driver's, drawn in the text.
   if (inside != cursorHidden_) {
-    SDL_ShowCursor(inside ? SDL_DISABLE : SDL_ENABLE);
+    Sdl().ShowCursor(inside ? SDL_DISABLE : SDL_ENABLE);
     cursorHidden_ = inside;
   }
   int vx, vy;
@@ -207,7 +183,7 @@ void WindowBackend::PostPointer(int px, int py) {
   InputEvent e;
   e.kind = InputEvent::Motion;
   e.x = vx, e.y = vy;
-  PC.PostInput(e);
+  machine_.PostInput(e);
 }
 
 bool WindowBackend::Handle(const SDL_Event& e) {
@@ -215,20 +191,20 @@ bool WindowBackend::Handle(const SDL_Event& e) {
   switch (e.type) {
     case SDL_QUIT:
       in.kind = InputEvent::Close;
-      PC.PostInput(in);
+      machine_.PostInput(in);
       return true;
     case SDL_WINDOWEVENT:
       switch (e.window.event) {
         case SDL_WINDOWEVENT_CLOSE:
           in.kind = InputEvent::Close;
-          PC.PostInput(in);
+          machine_.PostInput(in);
           return true;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
           Relayout();
           Blit(kAllRows);
           return false;
         case SDL_WINDOWEVENT_EXPOSED:
-          if (surface_) SDL_UpdateWindowSurface(window_);
+          if (surface_) Sdl().UpdateWindowSurface(window_);
           return false;
         case SDL_WINDOWEVENT_FOCUS_LOST:
           // A release outside the window may never arrive.
@@ -236,7 +212,7 @@ bool WindowBackend::Handle(const SDL_Event& e) {
             buttons_ = 0;
             in.kind = InputEvent::Buttons;
             in.buttons = 0;
-            PC.PostInput(in);
+            machine_.PostInput(in);
             return true;
           }
           return false;
@@ -259,7 +235,7 @@ bool WindowBackend::Handle(const SDL_Event& e) {
         buttons_ &= uint8_t(~bit);
       in.kind = InputEvent::Buttons;
       in.buttons = buttons_;
-      PC.PostInput(in);
+      machine_.PostInput(in);
       return true;
     }
     case SDL_KEYDOWN: {
@@ -269,8 +245,8 @@ bool WindowBackend::Handle(const SDL_Event& e) {
       swallowText_ = false;
       if ((sc == SDL_SCANCODE_RETURN || sc == SDL_SCANCODE_KP_ENTER) && (mod & KMOD_ALT)) {
         if (!e.key.repeat) {
-          bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN;
-          SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+          bool full = Sdl().GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN;
+          Sdl().SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
         }
         swallowText_ = true;
         return false;
@@ -280,7 +256,7 @@ bool WindowBackend::Handle(const SDL_Event& e) {
       swallowText_ = true;  // Alt+letter must not type the letter as well
       in.kind = InputEvent::Key;
       in.key = word;
-      PC.PostInput(in);
+      machine_.PostInput(in);
       return true;
     }
     case SDL_TEXTINPUT: {
@@ -302,7 +278,7 @@ bool WindowBackend::Handle(const SDL_Event& e) {
         if (!word) continue;
         in.kind = InputEvent::Key;
         in.key = word;
-        PC.PostInput(in);
+        machine_.PostInput(in);
         posted = true;
       }
       lastScan_ = 0;  // a key without a code of its own may type text next
@@ -336,29 +312,29 @@ void WindowBackend::WaitUntil(uint64_t deadlineUs, bool wakeOnInput) {
   SDL_Event e;
   for (;;) {
     lastPumpUs_ = NowUs();
-    while (SDL_PollEvent(&e)) posted |= Handle(e);
+    while (Sdl().PollEvent(&e)) posted |= Handle(e);
     if (wakeOnInput && posted) return;
     if (deadlineUs == kNoDeadline && !wakeOnInput) return;  // nothing could end such a wait
     uint64_t now = NowUs();
     if (deadlineUs != kNoDeadline && now >= deadlineUs) return;
     if (deadlineUs == kNoDeadline) {
-      if (SDL_WaitEvent(&e)) posted |= Handle(e);
+      if (Sdl().WaitEvent(&e)) posted |= Handle(e);
       continue;
     }
     uint64_t left = deadlineUs - now;
     if (wakeOnInput) {
       // An idle wait (the next blink phase): whole milliseconds, rounded up,
       // are close enough and wake the process once.
-      if (SDL_WaitEventTimeout(&e, int((left + 999) / 1000))) posted |= Handle(e);
+      if (Sdl().WaitEventTimeout(&e, int((left + 999) / 1000))) posted |= Handle(e);
       continue;
     }
     if (left > kFineSleepUs + 1000) {
       // Blocks in the display connection: no wake-ups while nothing happens.
-      if (SDL_WaitEventTimeout(&e, int((left - kFineSleepUs) / 1000))) posted |= Handle(e);
+      if (Sdl().WaitEventTimeout(&e, int((left - kFineSleepUs) / 1000))) posted |= Handle(e);
       continue;
     }
     if (precise) {
-      if (left > kSpinUs) SleepUntil(deadlineUs - kSpinUs);
+      if (left > kSpinUs) SleepUntilUs(deadlineUs - kSpinUs);
       // Not sched_yield: it would hand the processor to any busy process.
       while (NowUs() < deadlineUs) {
 #if defined(__x86_64__) || defined(__i386__)
@@ -366,9 +342,9 @@ void WindowBackend::WaitUntil(uint64_t deadlineUs, bool wakeOnInput) {
 #endif
       }
     } else {
-      SleepUntil(deadlineUs);
+      SleepUntilUs(deadlineUs);
     }
-    while (SDL_PollEvent(&e)) posted |= Handle(e);
+    while (Sdl().PollEvent(&e)) posted |= Handle(e);
     return;
   }
 }

@@ -7,11 +7,11 @@
 #include <cstdint>
 #include <memory>
 
+#include "platform/audio/sdl_speaker.h"
+#include "platform/frame_diff.h"
 #include "platform/machine.h"
 #include "platform/render.h"
-#include "platform/window/frame_diff.h"
 #include "platform/window/layout.h"
-#include "platform/window/sdl_speaker.h"
 
 struct SDL_Window;
 struct SDL_Surface;
@@ -19,14 +19,12 @@ union SDL_Event;
 
 class WindowBackend : public Backend {
  public:
-  // Null when no display server answers.
-  static std::unique_ptr<WindowBackend> Open();
+  // Null when no display server answers. Input goes to the machine.
+  static std::unique_ptr<WindowBackend> Open(Machine& machine);
   ~WindowBackend() override;
 
   bool DisplayPresent() override { return true; }
   bool PointerPresent() override { return true; }
-  uint64_t NowUs() override;
-  uint32_t TimeOfDay() override;
   void Present(const Frame& frame) override;
   void WaitUntil(uint64_t deadlineUs, bool wakeOnInput) override;
   uint64_t NextFrameUs(uint64_t nowUs) override;
@@ -39,12 +37,13 @@ class WindowBackend : public Backend {
   uint64_t Presents() const { return presents_; }
 
  private:
-  WindowBackend() = default;
+  explicit WindowBackend(Machine& machine) : machine_(machine) {}
   bool Handle(const SDL_Event& e);  // true when it posted input
   void Relayout();
   void Blit(uint32_t rowMask);      // image_ rows -> window surface -> screen
   void PostPointer(int px, int py);
 
+  Machine& machine_;
   SDL_Window* window_ = nullptr;
   SDL_Surface* surface_ = nullptr;  // the window's own, valid until a resize
   SDL_Surface* shadow_ = nullptr;   // 32-bit copy when the window's format differs

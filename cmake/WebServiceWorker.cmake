@@ -1,0 +1,18 @@
+# Writes the service worker: the list of the site's files and a version that
+# changes whenever one of them does.
+file(GLOB files RELATIVE ${SITE} ${SITE}/*)
+list(REMOVE_ITEM files sw.js)
+list(SORT files)
+set(hashes "")
+set(list "'./'")
+foreach(f ${files})
+  file(SHA256 ${SITE}/${f} h)
+  string(APPEND hashes "${f}:${h}\n")
+  string(APPEND list ", './${f}'")
+endforeach()
+string(SHA256 version "${hashes}")
+string(SUBSTRING ${version} 0 16 version)
+file(READ ${IN} text)
+string(REPLACE "@VERSION@" "${version}" text "${text}")
+string(REPLACE "@FILES@" "${list}" text "${text}")
+file(WRITE ${SITE}/sw.js "${text}")

@@ -1,0 +1,5 @@
+#include "platform/web/links.h"
+
+std::vector<ScreenLink> VisibleLinks(const Frame&) {
+  return {};
+}

@@ -1,0 +1,13 @@
+#pragma once
+// The links that the screen shows, found in the text memory alone (how the
+// reader marks them), for the text layer's link elements.
+
+#include <vector>
+
+#include "platform/machine.h"
+
+struct ScreenLink {
+  int row, column, length;  // 1-based cells
+};
+
+std::vector<ScreenLink> VisibleLinks(const Frame& frame);

@@ -1,0 +1,330 @@
+// The page around the reader: canvas, pointer, touch and keys, the text
+// layer, the sound, and the installed app's offline cache. The reader calls
+// the VelmoraPage functions (present, text, sleep, takeEvent, feedAudio, ...)
+// from its WebAssembly module.
+'use strict';
+
+const VelmoraPage = (() => {
+  const $ = (id) => document.getElementById(id);
+  const screenBox = $('screen'), canvas = $('canvas'), layer = $('text'), announcer = $('announce');
+  const ctx = canvas.getContext('2d', { alpha: false });
+  const Kind = { Motion: 0, Buttons: 1, Key: 2 };
+  const queue = [];
+  let flag = 0;          // address of the module's input flag
+  let waker = null;      // resolves the reader's sleep on input
+  let running = false;
+  let buttons = 0;
+  let presents = 0, waiting = false;  // for tests: what the reader is doing
+
+  // --- layout: the 4:3 picture as large as the window allows ---
+  function layout() {
+    const vw = document.documentElement.clientWidth, vh = document.documentElement.clientHeight;
+    const dpr = window.devicePixelRatio || 1;
+    let w = Math.min(vw, vh * 4 / 3);
+    // On device pixels, so that every source pixel covers whole ones.
+    w = Math.floor(w * dpr / 4) * 4 / dpr;
+    const h = w * 3 / 4;
+    screenBox.style.width = w + 'px';
+    screenBox.style.height = h + 'px';
+    layer.style.fontSize = (h / 25 * 0.8) + 'px';
+    layer.style.setProperty('--cell', (w / 80) + 'px');
+  }
+  window.addEventListener('resize', layout);
+  layout();
+
+  // --- input ---
+  function post(kind, x, y, b, key) {
+    if (!running) return;
+    queue.push([kind, x, y, b, key]);
+    if (flag) Module.HEAP32[flag >> 2] = 1;
+    if (waker) waker();
+  }
+
+  function virtualPoint(e) {
+    const r = canvas.getBoundingClientRect();
+    const x = Math.floor((e.clientX - r.left) / r.width * 640);
+    const y = Math.floor((e.clientY - r.top) / r.height * 200);
+    return [Math.max(0, Math.min(639, x)), Math.max(0, Math.min(199, y))];
+  }
+  function moveTo(e) {
+    const [x, y] = virtualPoint(e);
+    post(Kind.Motion, x, y, 0, 0);
+  }
+  function setButtons(b) {
+    if (b === buttons) return;
+    buttons = b;
+    post(Kind.Buttons, 0, 0, b, 0);
+  }
+  function click(b) {
+    setButtons(b);
+    setButtons(0);
+  }
+
+  // Touch: a tap is a left click, a long press or a two-finger tap the right
+  // button, and a finger that moves drags with the left button down.
+  const kLongPressMs = 500, kDragPx = 10;
+  const touches = new Map();
+  let touchPlan = null;  // {id, x0, y0, timer, dragging, done}
+
+  function touchDown(e) {
+    touches.set(e.pointerId, e);
+    if (touches.size === 2 && touchPlan && !touchPlan.dragging) {
+      clearTimeout(touchPlan.timer);
+      touchPlan.done = true;
+      click(2);
+      return;
+    }
+    if (touches.size !== 1) return;
+    moveTo(e);
+    const plan = { id: e.pointerId, x0: e.clientX, y0: e.clientY, dragging: false, done: false };
+    plan.timer = setTimeout(() => {
+      if (plan.dragging || plan.done) return;
+      plan.done = true;
+      click(2);
+    }, kLongPressMs);
+    touchPlan = plan;
+  }
+  function touchMove(e) {
+    const plan = touchPlan;
+    if (!plan || plan.id !== e.pointerId || plan.done) return;
+    if (!plan.dragging && Math.hypot(e.clientX - plan.x0, e.clientY - plan.y0) > kDragPx) {
+      plan.dragging = true;
+      clearTimeout(plan.timer);
+      setButtons(1);
+    }
+    if (plan.dragging) moveTo(e);
+  }
+  function touchUp(e) {
+    touches.delete(e.pointerId);
+    const plan = touchPlan;
+    if (!plan || plan.id !== e.pointerId) return;
+    clearTimeout(plan.timer);
+    touchPlan = null;
+    if (plan.dragging) setButtons(0);
+    else if (!plan.done && e.type === 'pointerup') click(1);
+  }
+
+  function pointerButtons(e) {
+    return (e.buttons & 1 ? 1 : 0) | (e.buttons & 2 ? 2 : 0);
+  }
+  canvas.addEventListener('pointerdown', (e) => {
+    startAudio();
+    e.preventDefault();
+    if (e.pointerType === 'touch') return touchDown(e);
+    canvas.setPointerCapture(e.pointerId);
+    moveTo(e);
+    setButtons(pointerButtons(e));
+  });
+  canvas.addEventListener('pointermove', (e) => {
+    if (e.pointerType === 'touch') return touchMove(e);
+    moveTo(e);
+    setButtons(pointerButtons(e));
+  });
+  for (const type of ['pointerup', 'pointercancel']) {
+    canvas.addEventListener(type, (e) => {
+      if (e.pointerType === 'touch') return touchUp(e);
+      setButtons(pointerButtons(e));
+    });
+  }
+  canvas.addEventListener('contextmenu', (e) => e.preventDefault());
+  window.addEventListener('blur', () => setButtons(0));
+
+  window.addEventListener('keydown', (e) => {
+    if (!running || e.metaKey) return;
+    // Inside the text layer, Tab, Enter and Space are the browser's own.
+    if (layer.contains(e.target) && (e.key === 'Tab' || e.key === 'Enter' || e.key === ' ')) return;
+    const mods = (e.shiftKey ? 1 : 0) | (e.ctrlKey ? 2 : 0) | (e.altKey ? 4 : 0);
+    const name = new TextEncoder().encode(e.key).subarray(0, 63);
+    const at = Module._web_key_name();
+    Module.HEAPU8.set(name, at);
+    Module.HEAPU8[at + name.length] = 0;
+    const word = Module._web_key_word(mods);
+    if (!word) return;
+    e.preventDefault();
+    startAudio();
+    post(Kind.Key, 0, 0, 0, word);
+  });
+
+  $('full').addEventListener('click', () => {
+    const el = document.documentElement;
+    if (document.fullscreenElement || document.webkitFullscreenElement) {
+      (document.exitFullscreen || document.webkitExitFullscreen).call(document);
+    } else {
+      const request = el.requestFullscreen || el.webkitRequestFullscreen;
+      if (request) request.call(el);
+    }
+  });
+
+  // --- screen ---
+  let image = null;
+  function present(heap, ptr, w, h, y0, y1) {
+    if (canvas.width !== w || canvas.height !== h) {
+      canvas.width = w;
+      canvas.height = h;
+    }
+    if (!image || image.data.buffer !== heap.buffer || image.width !== w || image.height !== h ||
+        image.ptr !== ptr) {
+      image = new ImageData(new Uint8ClampedArray(heap.buffer, ptr, w * h * 4), w, h);
+      image.ptr = ptr;
+    }
+    ctx.putImageData(image, 0, 0, 0, y0, w, y1 - y0);
+    ++presents;
+  }
+
+  // --- text layer ---
+  const rowsShown = [];
+  let pageTitle = '';
+  function linkElement(text, row, column) {
+    const a = document.createElement('a');
+    a.href = '#';
+    a.textContent = text;
+    a.dataset.row = row;
+    a.dataset.column = column;
+    a.addEventListener('click', (e) => {
+      e.preventDefault();
+      startAudio();
+      // A click on the link's first cell: the reader does the rest.
+      post(Kind.Motion, (column - 1) * 8, (row - 1) * 8, 0, 0);
+      click(1);
+    });
+    return a;
+  }
+  function text(rows, links) {
+    const lines = rows.split('\n');
+    if (lines.length > 25) lines.length = 25;
+    if (rows === '') {
+      layer.setAttribute('aria-label', 'Kuva');
+      lines.length = 0;
+    } else {
+      layer.removeAttribute('aria-label');
+    }
+    const byRow = new Map();
+    for (let i = 0; i + 2 < links.length; i += 3) {
+      const r = links[i];
+      if (!byRow.has(r)) byRow.set(r, []);
+      byRow.get(r).push([links[i + 1], links[i + 2]]);
+    }
+    while (layer.children.length < 25) {
+      const div = document.createElement('div');
+      div.className = 'row';
+      layer.appendChild(div);
+    }
+    for (let r = 0; r < 25; ++r) {
+      const line = lines[r] || '';
+      const spans = byRow.get(r + 1) || [];
+      const key = line + '\u0000' + spans.join(';');
+      if (rowsShown[r] === key) continue;
+      rowsShown[r] = key;
+      const div = layer.children[r];
+      div.textContent = '';
+      const chars = Array.from(line);
+      let at = 0;
+      for (const [column, length] of spans) {
+        if (column - 1 > at) div.append(chars.slice(at, column - 1).join(''));
+        div.append(linkElement(chars.slice(column - 1, column - 1 + length).join(''), r + 1, column));
+        at = column - 1 + length;
+      }
+      if (at < chars.length) div.append(chars.slice(at).join(''));
+    }
+    // A new page: say its first line.
+    const title = (lines[1] || '').trim();
+    if (title && title !== pageTitle) {
+      pageTitle = title;
+      announcer.textContent = title;
+    }
+  }
+
+  // --- the reader's waits ---
+  function sleep(ms, wake) {
+    return new Promise((resolve) => {
+      let timer = null;
+      const done = () => {
+        if (timer !== null) clearTimeout(timer);
+        if (waker === done) waker = null;
+        waiting = false;
+        resolve();
+      };
+      if (wake && queue.length) return done();
+      if (ms >= 0) timer = setTimeout(done, ms);
+      if (wake) {
+        waker = done;
+        waiting = true;
+      }
+    });
+  }
+  function takeEvent(heap, at) {
+    const e = queue.shift();
+    if (!e) return 0;
+    heap.set(e, at);
+    return 1;
+  }
+
+  // --- sound: the synth's samples as buffer sources, played back to back ---
+  const kLatency = 0.1;
+  const audio = { ctx: null, nextSample: -1, nextWhen: 0, pump: null, notes: [] };
+  function startAudio() {
+    if (audio.ctx || !running) return;
+    const AC = window.AudioContext || window.webkitAudioContext;
+    if (!AC) return;
+    audio.ctx = new AC();
+    if (audio.ctx.state === 'suspended') audio.ctx.resume();
+    Module._web_audio_start(audio.ctx.sampleRate);
+  }
+  function feedAudio(samples, start, startMs) {
+    const ac = audio.ctx;
+    if (!ac || samples.length === 0) return;
+    const buffer = ac.createBuffer(1, samples.length, ac.sampleRate);
+    buffer.getChannelData(0).set(samples);
+    let when;
+    if (start === audio.nextSample && audio.nextWhen > ac.currentTime + 0.005) {
+      when = audio.nextWhen;
+    } else {
+      when = Math.max(ac.currentTime + 0.005, ac.currentTime + kLatency + (startMs - performance.now()) / 1000);
+    }
+    const source = ac.createBufferSource();
+    source.buffer = buffer;
+    source.connect(ac.destination);
+    source.start(when);
+    audio.nextSample = start + samples.length;
+    audio.nextWhen = when + samples.length / ac.sampleRate;
+  }
+  function audioActive() {
+    if (audio.pump || !audio.ctx) return;
+    audio.pump = setInterval(() => {
+      if (!Module._web_audio_pump()) {
+        clearInterval(audio.pump);
+        audio.pump = null;
+      }
+    }, 20);
+  }
+  function audioCommand(seq, divisor, sample) {
+    audio.notes.push({ seq, divisor, sample, rate: audio.ctx ? audio.ctx.sampleRate : 0 });
+    if (audio.notes.length > 1000) audio.notes.shift();
+  }
+
+  function ended(status) {
+    running = false;
+    document.documentElement.dataset.ended = String(status);
+  }
+
+  return {
+    present, text, sleep, takeEvent, feedAudio, audioActive, audioCommand, ended,
+    notes: audio.notes,
+    state: () => ({ waiting, presents, queued: queue.length }),
+    start() {
+      running = true;
+      flag = Module._web_input_flag();
+    },
+  };
+})();
+
+var Module = {
+  canvas: document.getElementById('canvas'),
+  onRuntimeInitialized: () => VelmoraPage.start(),
+  print: (s) => console.log(s),
+  printErr: (s) => console.warn(s),
+};
+
+if ('serviceWorker' in navigator && location.protocol !== 'file:') {
+  navigator.serviceWorker.register('sw.js').catch(() => {});
+}

@@ -1,0 +1,260 @@
+#include "platform/web/web_backend.h"
+
+#include <emscripten.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/backends.h"
+#include "platform/dos_prompt.h"
+#include "platform/files.h"
+#include "platform/screen_text.h"
+#include "platform/web/end_line.h"
+#include "platform/web/links.h"
+#include "platform/web/web_keys.h"
+
+// The page's script (page.js) owns the canvas, the listeners, the text layer
+// and the audio context; these are the few calls between it and the reader.
+EM_JS(void, PagePresent, (const uint8_t* rgba, int width, int height, int y0, int y1),
+      { VelmoraPage.present(HEAPU8, rgba, width, height, y0, y1); });
+EM_JS(void, PageText, (const char* rows, const int* links, int linkCount),
+      { VelmoraPage.text(UTF8ToString(rows), HEAP32.subarray(links >> 2, (links >> 2) + linkCount * 3)); });
+EM_JS(int, PageTakeEvent, (int* out), { return VelmoraPage.takeEvent(HEAP32, out >> 2); });
+// startMs: the moment (performance.now) that the first sample stands for.
+EM_JS(void, PageFeedAudio, (const float* samples, int count, double startSample, double startMs), {
+  VelmoraPage.feedAudio(HEAPF32.subarray(samples >> 2, (samples >> 2) + count), startSample, startMs);
+});
+EM_JS(void, PageAudioCommand, (int seq, int divisor, double sample),
+      { VelmoraPage.audioCommand(seq, divisor, sample); });
+EM_JS(void, PageAudioActive, (), { VelmoraPage.audioActive(); });
+EM_JS(void, PageEnded, (int status), { VelmoraPage.ended(status); });
+// Resolves after ms milliseconds (ms < 0: never by itself), or at the next
+// input event when wake is set.
+EM_ASYNC_JS(void, PageSleep, (double ms, int wake), { await VelmoraPage.sleep(ms, wake); });
+
+namespace {
+
+WebBackend* Current = nullptr;
+// The page sets it when it has queued input, so a poll costs no call into the page.
+volatile int InputWaiting = 0;
+
+// A wait that returns at once still yields this often, so the page's own
+// events (and the audio feeder) keep running under a reader that spins.
+constexpr uint64_t kYieldEveryUs = 50000;
+constexpr uint64_t kFrameUs = 1000000 / 60;
+// Samples the synth is rendered in, the resolution of the note log.
+constexpr int kAudioBlock = 128;
+// A wake-up this close after a timed wait's end is that wait's end, late.
+constexpr uint64_t kLateWakeUs = 20000;
+
+}  // namespace
+
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE volatile int* web_input_flag() {
+  return &InputWaiting;
+}
+
+// The page writes a key's name here (UTF-8, NUL-ended) and asks for its BIOS
+// word (0: the browser keeps the key). A static buffer: an export called while
+// the reader sleeps in a wait should not take the reader's stack.
+EMSCRIPTEN_KEEPALIVE char* web_key_name() {
+  static char name[64];
+  return name;
+}
+EMSCRIPTEN_KEEPALIVE int web_key_word(int modifiers) {
+  return WebKeyWord(web_key_name(), modifiers);
+}
+
+// The page's audio context has started (after the first user gesture).
+EMSCRIPTEN_KEEPALIVE void web_audio_start(double sampleRate);
+
+// The audio feeder's timer: renders what is due; returns 0 when nothing sounds.
+EMSCRIPTEN_KEEPALIVE int web_audio_pump() {
+  if (!Current) return 0;
+  Current->RenderAudio();
+  return Current->AudioBusy() ? 1 : 0;
+}
+
+}  // extern "C"
+
+namespace {
+double PendingRate = 0;
+}
+
+void web_audio_start(double sampleRate) {
+  PendingRate = sampleRate;
+}
+
+WebBackend::WebBackend(Machine& machine) : machine_(machine) {
+  Current = this;
+}
+
+WebBackend::~WebBackend() {
+  if (Current == this) Current = nullptr;
+}
+
+void WebBackend::Present(const Frame& frame) {
+  uint32_t rows = DirtyRows(shown_, frame);
+  if (rows == 0) return;
+  int w = frame.mode == 0x11 ? 640 : 720, h = frame.mode == 0x11 ? 480 : 400;
+  if (rows == kAllRows || image_.width != w) {
+    RenderFrame(frame, image_);
+    rows = kAllRows;
+  } else {
+    RenderTextRows(frame, image_, rows);
+  }
+  shown_.Remember(frame);
+  rgba_.resize(size_t(w) * size_t(h) * 4);
+  int linesPerRow = h == 400 ? 16 : h;
+  // Contiguous runs of changed rows, each put on the canvas as one rectangle.
+  for (int r = 0; r < 25;) {
+    if (!((rows >> r) & 1)) {
+      ++r;
+      continue;
+    }
+    int end = r;
+    while (end < 25 && ((rows >> end) & 1)) ++end;
+    int y0 = r * linesPerRow, y1 = std::min(h, end * linesPerRow);
+    for (int y = y0; y < y1; ++y) {
+      const uint32_t* src = &image_.pixels[size_t(y) * size_t(w)];
+      uint8_t* dst = &rgba_[size_t(y) * size_t(w) * 4];
+      for (int x = 0; x < w; ++x, dst += 4) {
+        uint32_t p = src[x];
+        dst[0] = uint8_t(p >> 16), dst[1] = uint8_t(p >> 8), dst[2] = uint8_t(p), dst[3] = 0xFF;
+      }
+    }
+    PagePresent(rgba_.data(), w, h, y0, y1);
+    if (h != 400) break;
+    r = end;
+  }
+  // The text layer follows the text memory, not the pointer or the blink.
+  std::string text;
+  if (frame.mode != 0x11)
+    for (int r = 1; r <= 25; ++r) text += ScreenRowText(frame, r) + "\n";
+  if (text != textRows_ || presents_ == 0) {
+    textRows_ = text;
+    std::vector<int> links;
+    if (frame.mode != 0x11)
+      for (const ScreenLink& l : VisibleLinks(frame)) links.insert(links.end(), {l.row, l.column, l.length});
+    PageText(textRows_.c_str(), links.data(), int(links.size() / 3));
+  }
+  ++presents_;
+  lastPresentUs_ = NowUs();
+}
+
+uint64_t WebBackend::NextFrameUs(uint64_t nowUs) {
+  return presents_ ? std::max(nowUs, lastPresentUs_ + kFrameUs) : nowUs;
+}
+
+bool WebBackend::TakeInput() {
+  if (!InputWaiting) return false;
+  InputWaiting = 0;
+  bool posted = false;
+  int e[5];
+  while (PageTakeEvent(e)) {
+    InputEvent in;
+    in.kind = InputEvent::Kind(e[0]);
+    in.x = e[1], in.y = e[2];
+    in.buttons = uint8_t(e[3]);
+    in.key = uint16_t(e[4]);
+    machine_.PostInput(in);
+    posted = true;
+  }
+  return posted;
+}
+
+void WebBackend::WaitUntil(uint64_t deadlineUs, bool wakeOnInput) {
+  bool posted = TakeInput();
+  if (wakeOnInput && posted) return;
+  uint64_t now = NowUs();
+  if (deadlineUs == kNoDeadline && !wakeOnInput) return;  // nothing could end such a wait
+  if (deadlineUs != kNoDeadline && now >= deadlineUs) {
+    if (now - lastYieldUs_ < kYieldEveryUs) return;
+    PageSleep(0, 0);
+  } else {
+    double ms = deadlineUs == kNoDeadline ? -1.0 : double(deadlineUs - now) / 1000.0;
+    PageSleep(ms, wakeOnInput ? 1 : 0);
+  }
+  lastYieldUs_ = NowUs();
+  if (!wakeOnInput && deadlineUs != kNoDeadline) lastTimedDeadlineUs_ = deadlineUs;
+  TakeInput();
+}
+
+void WebBackend::Speaker(uint32_t divisor) {
+  Sound(divisor, false);
+}
+
+void WebBackend::Beep() {
+  Sound(SpeakerSynth::kBeepDivisor, true);
+}
+
+void WebBackend::Sound(uint32_t divisor, bool beep) {
+  if (PendingRate > 0 && !audioStarted_) {
+    synth_.SetSampleRate(PendingRate);
+    audioStarted_ = true;
+    audioStartUs_ = double(NowUs());
+  }
+  if (!audioStarted_) return;  // no user gesture yet: the browser keeps the page silent
+  // Everything before the command sounds as it did; the command starts at
+  // the moment the reader meant: a timer that woke the reader a few
+  // milliseconds late does not make the note before it longer.
+  uint64_t at = NowUs();
+  if (lastTimedDeadlineUs_ <= at && at - lastTimedDeadlineUs_ < kLateWakeUs) at = lastTimedDeadlineUs_;
+  RenderAudioTo(at);
+  if (beep)
+    synth_.Beep();
+  else
+    synth_.SetDivisor(divisor);
+  commands_.push_back({synth_.LastCommand(), beep ? SpeakerSynth::kBeepDivisor : divisor});
+  if (commands_.size() > 64) commands_.erase(commands_.begin());
+  PageAudioActive();
+}
+
+int WebBackend::RenderAudioTo(uint64_t us) {
+  if (!audioStarted_) return 0;
+  double rate = synth_.SampleRate();
+  uint64_t due = uint64_t(std::max(0.0, double(us) - audioStartUs_) * rate / 1e6);
+  if (due <= samplesDone_) return 0;
+  bool pending = synth_.LastCommand() != appliedSeq_;
+  if (synth_.Idle() && !pending) {
+    samplesDone_ = due;  // silence needs no samples
+    return 0;
+  }
+  // A page that was in the background for long does not play the backlog.
+  uint64_t maxSamples = uint64_t(rate);
+  if (due - samplesDone_ > maxSamples) samplesDone_ = due - maxSamples;
+  size_t count = size_t(due - samplesDone_);
+  audio_.resize(count);
+  for (size_t at = 0; at < count; at += kAudioBlock) {
+    int n = int(std::min<size_t>(kAudioBlock, count - at));
+    uint32_t seq = synth_.Render(&audio_[at], n);
+    if (seq != appliedSeq_) {
+      appliedSeq_ = seq;
+      uint32_t divisor = 0;
+      for (const Command& c : commands_)
+        if (c.seq == seq) divisor = c.divisor;
+      PageAudioCommand(int(seq), int(divisor), double(samplesDone_ + at));
+    }
+  }
+  PageFeedAudio(audio_.data(), int(count), double(samplesDone_),
+                (audioStartUs_ + double(samplesDone_) * 1e6 / rate) / 1000.0);
+  samplesDone_ = due;
+  return int(count);
+}
+
+std::unique_ptr<Backend> OpenWebBackend(Machine& machine) {
+  // The data directory is packed beside the module and mounted here.
+  DataDirectory = "/data";
+  auto backend = std::make_unique<WebBackend>(machine);
+  // The screen the reader is started from; set-up saves it, shutdown shows it.
+  ShowDosPrompt(machine);
+  backend->Present(machine.CurrentFrame());
+  return backend;
+}
+
+void EndWebPage(Machine& machine, int status) {
+  ShowEndLine(machine, status);
+  machine.PresentIfChanged(false);
+  PageEnded(status);
+}

@@ -1,0 +1,60 @@
+#pragma once
+// The browser: the reader compiled to WebAssembly runs on the page's own
+// thread, and every wait yields to the browser (Asyncify), so the page never
+// blocks. The shared renderer draws into an RGBA buffer that the page puts on
+// a canvas, row by changed row; pointer, touch and keys come from the page's
+// script as machine input; the speaker is the band-limited synth, fed to Web
+// Audio; the text layer mirrors the text memory as accessible DOM text.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/audio/speaker_synth.h"
+#include "platform/frame_diff.h"
+#include "platform/machine.h"
+#include "platform/render.h"
+
+class WebBackend : public Backend {
+ public:
+  explicit WebBackend(Machine& machine);
+  ~WebBackend() override;
+
+  bool DisplayPresent() override { return true; }
+  bool PointerPresent() override { return true; }
+  void Present(const Frame& frame) override;
+  void WaitUntil(uint64_t deadlineUs, bool wakeOnInput) override;
+  uint64_t NextFrameUs(uint64_t nowUs) override;
+  void Speaker(uint32_t divisor) override;
+  void Beep() override;
+
+  // Renders the synth up to now and hands the samples to the page's audio
+  // graph; returns how many there were.
+  int RenderAudio() { return RenderAudioTo(NowUs()); }
+  // Something sounds, or a command has not reached the samples yet.
+  bool AudioBusy() const { return audioStarted_ && (!synth_.Idle() || synth_.LastCommand() != appliedSeq_); }
+
+ private:
+  bool TakeInput();  // moves what the page queued into the machine
+  void Sound(uint32_t divisor, bool beep);
+  int RenderAudioTo(uint64_t us);
+
+  Machine& machine_;
+  Image image_;
+  std::vector<uint8_t> rgba_;
+  ShownScreen shown_;
+  std::string textRows_;
+  uint64_t presents_ = 0, lastPresentUs_ = 0, lastYieldUs_ = 0;
+  uint64_t lastTimedDeadlineUs_ = 0;  // where the last timed wait was meant to end
+
+  struct Command {
+    uint32_t seq, divisor;
+  };
+  SpeakerSynth synth_;
+  std::vector<Command> commands_;  // the last few, for the page's note log
+  uint32_t appliedSeq_ = 0;
+  bool audioStarted_ = false;
+  double audioStartUs_ = 0;
+  uint64_t samplesDone_ = 0;
+  std::vector<float> audio_;
+};

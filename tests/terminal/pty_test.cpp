@@ -1,0 +1,155 @@
+// The reader on a pseudo-terminal whose other end is this test, playing a
+// terminal that answers the start-up queries as it likes: answers outside
+// what a real terminal gives, and answers nobody asked for.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+class PtyReader {
+ public:
+  explicit PtyReader(const std::string& data = TERMINAL_FIXTURE_DATA) {
+    winsize ws{25, 80, 800, 500};
+    pid_ = forkpty(&fd_, nullptr, nullptr, &ws);
+    if (pid_ == 0) {
+      if (chdir(data.c_str()) != 0) _exit(126);
+      setenv("TERM", "xterm-256color", 1);
+      setenv("SSH_CONNECTION", "test", 1);  // no sound device: a beep is a BEL
+      setenv("LC_ALL", "C.UTF-8", 1);
+      for (const char* v : {"DISPLAY", "WAYLAND_DISPLAY", "COLORTERM", "TMUX", "STY"}) unsetenv(v);
+      execl(VELMORA_BINARY, VELMORA_BINARY, static_cast<char*>(nullptr));
+      _exit(127);
+    }
+  }
+  ~PtyReader() {
+    if (pid_ > 0) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+    if (fd_ >= 0) close(fd_);
+  }
+  bool Started() const { return pid_ > 0; }
+  // Reads until what came after `from` holds `text`, or ms have passed.
+  bool WaitFor(const std::string& text, int ms, size_t from = 0) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    for (;;) {
+      if (out_.find(text, from) != std::string::npos) return true;
+      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+      if (left.count() <= 0) return false;
+      pollfd p{fd_, POLLIN, 0};
+      if (poll(&p, 1, int(left.count())) <= 0) continue;
+      char buf[65536];
+      ssize_t n = read(fd_, buf, sizeof buf);
+      if (n <= 0) return out_.find(text, from) != std::string::npos;
+      out_.append(buf, size_t(n));
+    }
+  }
+  void Send(const std::string& s) { ASSERT_EQ(write(fd_, s.data(), s.size()), ssize_t(s.size())); }
+  void Click(int col, int row) {
+    std::string at = std::to_string(col) + ";" + std::to_string(row);
+    Send("\x1b[<0;" + at + "M");
+    usleep(100000);
+    Send("\x1b[<0;" + at + "m");
+  }
+  const std::string& Output() const { return out_; }
+
+ private:
+  pid_t pid_ = -1;
+  int fd_ = -1;
+  std::string out_;
+};
+
+struct AnswerCase {
+  const char* name;
+  std::string atStart;  // the answers to the start-up queries
+  std::string later;    // sent once the title box shows, unasked
+  bool sixel;           // the clock picture comes as sixels, else in cells
+};
+
+void PrintTo(const AnswerCase& c, std::ostream* os) { *os << c.name; }
+
+class TerminalAnswers : public testing::TestWithParam<AnswerCase> {};
+
+// The clock picture after the title box shows soon, and as the terminal said
+// at the start that it can.
+TEST_P(TerminalAnswers, PictureAsAsked) {
+  const AnswerCase& c = GetParam();
+  PtyReader r;
+  ASSERT_TRUE(r.Started());
+  ASSERT_TRUE(r.WaitFor("\x1b[c", 5000)) << "no start-up queries";
+  r.Send(c.atStart);
+  ASSERT_TRUE(r.WaitFor("VELMORA", 5000)) << "no title box";
+  if (!c.later.empty()) {
+    r.Send(c.later);
+    usleep(200000);
+  }
+  size_t before = r.Output().size();
+  r.Click(40, 12);
+  if (c.sixel) {
+    ASSERT_TRUE(r.WaitFor("\x1bP", 3000, before)) << "no sixels";
+    EXPECT_TRUE(r.WaitFor("\x1b\\", 3000, r.Output().find("\x1bP", before))) << "the sixels never end";
+  } else {
+    EXPECT_TRUE(r.WaitFor("\u28ff", 3000, before)) << "no picture in cells";
+    EXPECT_EQ(r.Output().find("\x1bP", before), std::string::npos) << "sixels nobody said the terminal has";
+  }
+}
+
+const AnswerCase kAnswers[] = {
+    {"sixel_terminal", "\x1b[6;20;10t\x1b[?62;4c", "", true},
+    // 100000 x 100000-pixel cells: a picture of millions of pixels that the
+    // renderer would never finish.
+    {"huge_cells", "\x1b[6;100000;100000t\x1b[?62;4c", "", true},
+    {"zero_cells", "\x1b[6;0;0t\x1b[?62;4c", "", true},
+    // Answers after the queries were answered were never asked for.
+    {"sixel_unasked", "\x1b[?62c", "\x1b[?62;4c", false},
+    {"huge_cells_unasked", "\x1b[6;20;10t\x1b[?62;4c", "\x1b[6;100000;100000t", true},
+};
+INSTANTIATE_TEST_SUITE_P(Replies, TerminalAnswers, testing::ValuesIn(kAnswers),
+                         [](const testing::TestParamInfo<AnswerCase>& i) { return std::string(i.param.name); });
+
+// An animation of a million BELs: the terminal hears a beep at most every
+// 100 ms, not a million of them.
+TEST(TerminalBeeps, ARunOfBellsIsOneBeepAtATime) {
+  namespace fs = std::filesystem;
+  fs::path dir = fs::temp_directory_path() / ("velmora-bel-" + std::to_string(getpid()));
+  fs::create_directories(dir);
+  for (const char* f : {"kello", "vlmr.fnt"})
+    fs::copy_file(fs::path(TERMINAL_FIXTURE_DATA) / f, dir / f, fs::copy_options::overwrite_existing);
+  std::ofstream(dir / "vlmr", std::ios::binary) << "   1 110aabel\r\n+++\r\nAnimaatio\r\n";
+  std::string bells;
+  for (int line = 0; line < 4000; ++line) bells += std::string(250, '\a') + "\r\n";
+  std::ofstream(dir / "abel", std::ios::binary) << bells << "LOPPU\x1b[w\r\n";
+  {
+    PtyReader r(dir.string());
+    ASSERT_TRUE(r.WaitFor("\x1b[c", 5000));
+    r.Send("\x1b[?62c");
+    ASSERT_TRUE(r.WaitFor("VELMORA", 5000));
+    r.Click(40, 12);
+    ASSERT_TRUE(r.WaitFor("\u28ff", 5000)) << "no clock picture";
+    r.Click(40, 12);
+    ASSERT_TRUE(r.WaitFor("Animaatio", 5000)) << "no first page";
+    size_t before = r.Output().size();
+    auto start = std::chrono::steady_clock::now();
+    r.Click(5, 2);
+    ASSERT_TRUE(r.WaitFor("LOPPU", 20000, before)) << "the animation did not end";
+    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+    long bells = std::count(r.Output().begin() + long(before), r.Output().end(), '\a');
+    EXPECT_GE(bells, 1);
+    EXPECT_LE(bells, ms / 100 + 1) << "in " << ms << " ms";
+  }
+  fs::remove_all(dir);
+}
+
+}  // namespace

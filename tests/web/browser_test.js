@@ -1,0 +1,493 @@
+// Browser tests of the web site in headless Chromium (puppeteer-core):
+//   node browser_test.js CASE
+// with VELMORA_SITE (the built site), VELMORA_SCRIPT (velmora-script) and
+// VELMORA_DATA (the data directory) in the environment. Exit 0 when the case
+// held, 1 with the reasons when not.
+'use strict';
+
+const fs = require('fs');
+const http = require('http');
+const os = require('os');
+const path = require('path');
+const zlib = require('zlib');
+const { execFileSync } = require('child_process');
+const puppeteer = require('puppeteer-core');
+
+const resolved = (v) => v && path.resolve(v);
+const SITE = resolved(process.env.VELMORA_SITE);
+const SCRIPT = resolved(process.env.VELMORA_SCRIPT);
+const DATA = resolved(process.env.VELMORA_DATA);
+const TOUR = resolved(process.env.VELMORA_TOUR) || path.join(__dirname, 'tour.vs');
+
+const failures = [];
+function check(ok, what) {
+  if (!ok) failures.push(what);
+  return ok;
+}
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+// --- a static server that can be stopped and started on the same port ---
+const TYPES = {
+  '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.css': 'text/css',
+  '.wasm': 'application/wasm', '.png': 'image/png', '.webmanifest': 'application/manifest+json',
+};
+function serve(root, port = 0) {
+  const server = http.createServer((req, res) => {
+    let name = decodeURIComponent(new URL(req.url, 'http://x').pathname);
+    if (name.endsWith('/')) name += 'index.html';
+    const file = path.join(root, path.normalize(name));
+    if (!file.startsWith(root) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
+      res.writeHead(404);
+      return res.end();
+    }
+    res.writeHead(200, { 'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream' });
+    fs.createReadStream(file).pipe(res);
+  });
+  const sockets = new Set();
+  server.on('connection', (s) => { sockets.add(s); s.on('close', () => sockets.delete(s)); });
+  return new Promise((resolve) => server.listen(port, '127.0.0.1', () => resolve({
+    port: server.address().port,
+    url: `http://127.0.0.1:${server.address().port}/`,
+    close: () => new Promise((r) => { for (const s of sockets) s.destroy(); server.close(r); }),
+  })));
+}
+
+async function launch() {
+  return puppeteer.launch({
+    executablePath: '/usr/bin/chromium',
+    headless: true,
+    args: ['--no-sandbox', '--autoplay-policy=no-user-gesture-required', '--mute-audio', '--disable-gpu'],
+    env: { ...process.env, TZ: 'UTC' },
+  });
+}
+
+// The reader seeds its draw of a quotation from the time of day, 12:00:00.00
+// on the memory machine. The draw is the standard library's own: libc++ (the
+// page) draws from the seed of 12:00:00.27 the quotation that libstdc++ (the
+// native build) draws at noon, so the page's clock is held there.
+const PAGE_CLOCK_MS = 270;
+
+// A page of the site at 960 x 720 (the 4:3 picture fills it), with the wall
+// clock held still near noon, local time.
+async function openPage(browser, url, { touch = false, noon = true } = {}) {
+  const page = await browser.newPage();
+  page.on('pageerror', (e) => failures.push('page error: ' + e.message));
+  if (process.env.VERBOSE) page.on('console', (m) => console.log('console: ' + m.text()));
+  await page.setViewport({ width: 960, height: 720, hasTouch: touch, isMobile: touch });
+  if (noon) {
+    await page.evaluateOnNewDocument((ms) => {
+      const noon = new Date();
+      noon.setHours(12, 0, 0, ms);
+      const t = noon.getTime();
+      Date.now = () => t;
+    }, PAGE_CLOCK_MS);
+  }
+  await page.goto(url, { waitUntil: 'load' });
+  await page.waitForFunction(() => typeof VelmoraPage !== 'undefined' && VelmoraPage.state().presents > 0,
+    { timeout: 20000 });
+  await settle(page);
+  return page;
+}
+
+// Until the reader waits for input and the screen has stayed as it is.
+async function settle(page, timeoutMs = 15000) {
+  const end = Date.now() + timeoutMs;
+  let last = -1, still = 0;
+  while (Date.now() < end) {
+    const s = await page.evaluate(() => VelmoraPage.state());
+    if (s.waiting && s.queued === 0 && s.presents === last) {
+      if (++still >= 3) return;
+    } else {
+      still = 0;
+    }
+    last = s.presents;
+    await sleep(50);
+  }
+  throw new Error('the reader did not settle');
+}
+
+async function cellPoint(page, column, row) {
+  const r = await page.evaluate(() => {
+    const b = document.getElementById('canvas').getBoundingClientRect();
+    return { left: b.left, top: b.top, width: b.width, height: b.height };
+  });
+  // The middle of the cell in the driver's 640 x 200 (8 x 8 per cell).
+  return {
+    x: r.left + ((column - 1) * 8 + 4) / 640 * r.width,
+    y: r.top + ((row - 1) * 8 + 4) / 200 * r.height,
+  };
+}
+
+async function textRows(page) {
+  return page.evaluate(() => Array.from(document.querySelectorAll('#text .row'), (d) => d.textContent));
+}
+
+async function canvasPixels(page) {
+  const data = await page.evaluate(() => {
+    const c = document.getElementById('canvas');
+    const d = c.getContext('2d').getImageData(0, 0, c.width, c.height);
+    let s = '';
+    for (let i = 0; i < d.data.length; i += 0x8000) s += String.fromCharCode.apply(null, d.data.subarray(i, i + 0x8000));
+    return { width: c.width, height: c.height, rgba: btoa(s) };
+  });
+  return { width: data.width, height: data.height, rgba: Buffer.from(data.rgba, 'base64') };
+}
+
+// The PNGs of velmora-script: 8-bit RGB, one IDAT stream.
+function readPng(file) {
+  const buf = fs.readFileSync(file);
+  let at = 8, width = 0, height = 0;
+  const idat = [];
+  while (at < buf.length) {
+    const len = buf.readUInt32BE(at), type = buf.toString('ascii', at + 4, at + 8);
+    const body = buf.subarray(at + 8, at + 8 + len);
+    if (type === 'IHDR') {
+      width = body.readUInt32BE(0);
+      height = body.readUInt32BE(4);
+      if (body[8] !== 8 || body[9] !== 2) throw new Error(file + ': not 8-bit RGB');
+    } else if (type === 'IDAT') {
+      idat.push(body);
+    }
+    at += 12 + len;
+  }
+  const raw = zlib.inflateSync(Buffer.concat(idat));
+  const rgb = Buffer.alloc(width * height * 3);
+  const stride = width * 3;
+  for (let y = 0; y < height; ++y) {
+    const f = raw[y * (stride + 1)];
+    const line = raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1));
+    for (let x = 0; x < stride; ++x) {
+      const a = x >= 3 ? rgb[y * stride + x - 3] : 0, b = y > 0 ? rgb[(y - 1) * stride + x] : 0;
+      const c = x >= 3 && y > 0 ? rgb[(y - 1) * stride + x - 3] : 0;
+      let p = line[x];
+      if (f === 1) p += a;
+      else if (f === 2) p += b;
+      else if (f === 3) p += (a + b) >> 1;
+      else if (f === 4) {
+        const q = a + b - c, pa = Math.abs(q - a), pb = Math.abs(q - b), pc = Math.abs(q - c);
+        p += pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+      }
+      rgb[y * stride + x] = p & 0xFF;
+    }
+  }
+  return { width, height, rgb };
+}
+
+function comparePixels(shot, png, name) {
+  if (!check(shot.width === png.width && shot.height === png.height,
+    `${name}: canvas ${shot.width}x${shot.height}, expected ${png.width}x${png.height}`)) return;
+  let differing = 0, first = null;
+  for (let i = 0, n = png.width * png.height; i < n; ++i) {
+    if (shot.rgba[i * 4] !== png.rgb[i * 3] || shot.rgba[i * 4 + 1] !== png.rgb[i * 3 + 1] ||
+        shot.rgba[i * 4 + 2] !== png.rgb[i * 3 + 2]) {
+      if (!first) first = [i % png.width, Math.floor(i / png.width)];
+      ++differing;
+    }
+  }
+  check(differing === 0, `${name}: ${differing} pixels differ, the first at ${first}`);
+}
+
+// --- the tour: velmora-script's pngs and texts, then the same on the page ---
+function parseScript(file) {
+  return fs.readFileSync(file, 'utf8').split('\n').map((l) => l.trim())
+    .filter((l) => l && !l.startsWith('#')).map((l) => l.split(/\s+/));
+}
+
+function runScriptOnMemoryMachine(dir) {
+  const out = execFileSync(SCRIPT, ['--png-dir', dir, '--dos-prompt', TOUR], { cwd: DATA, encoding: 'utf8' });
+  const lines = out.split('\n');
+  const texts = [];
+  for (let i = 0; i + 25 <= lines.length; i += 25) texts.push(lines.slice(i, i + 25));
+  return texts;
+}
+
+async function runOnPage(page, commands, onCheckpoint = async () => {}) {
+  let texts = 0;
+  for (const [verb, ...args] of commands) {
+    if (verb === 'move' || verb === 'click') {
+      const p = await cellPoint(page, +args[0], +args[1]);
+      await page.mouse.move(p.x, p.y);
+      if (verb === 'click') {
+        const button = args[2] || 'left';
+        await page.mouse.down({ button });
+        await page.mouse.up({ button });
+      }
+    } else if (verb === 'press' || verb === 'release') {
+      const button = args[0] || 'left';
+      await (verb === 'press' ? page.mouse.down({ button }) : page.mouse.up({ button }));
+    } else if (verb === 'key') {
+      await page.keyboard.press(args[0] === 'esc' ? 'Escape' : String.fromCharCode(+args[0]));
+    } else if (verb === 'wait') {
+      await sleep(+args[0]);
+    } else if (verb === 'png' || verb === 'text') {
+      await onCheckpoint(verb, verb === 'png' ? args[0] : texts++);
+      continue;
+    } else {
+      continue;  // step: the page runs in real time and settles after each input
+    }
+    await settle(page);
+  }
+}
+
+async function tourCase(browser, site) {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'velmora-tour-'));
+  try {
+    const texts = runScriptOnMemoryMachine(dir);
+    const page = await openPage(browser, site.url);
+    let pictures = 0;
+    await runOnPage(page, parseScript(TOUR), async (verb, what) => {
+      if (verb === 'png') {
+        comparePixels(await canvasPixels(page), readPng(path.join(dir, what)), what);
+        ++pictures;
+      } else {
+        sameRows(await textRows(page), texts[what], `text ${what}`);
+      }
+    });
+    check(pictures === 15, `${pictures} pictures compared`);
+  } finally {
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
+}
+
+// The tour's texts on the memory machine, for the cases that only need some.
+let scriptTexts = null;
+function expectedTexts() {
+  if (!scriptTexts) {
+    const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'velmora-tour-'));
+    try {
+      scriptTexts = runScriptOnMemoryMachine(dir);
+    } finally {
+      fs.rmSync(dir, { recursive: true, force: true });
+    }
+  }
+  return scriptTexts;
+}
+const FIRST_PAGE = 1, LINKED_PAGE = 2;  // text checkpoints of the tour
+
+async function toFirstPage(page) {
+  for (let i = 0; i < 2; ++i) {
+    const p = await cellPoint(page, 40, 12);
+    await page.mouse.click(p.x, p.y);
+    await settle(page);
+  }
+}
+
+function sameRows(rows, expected, what) {
+  let bad = -1;
+  for (let r = 0; r < 25 && bad < 0; ++r) if (rows[r] !== expected[r]) bad = r;
+  return check(bad < 0, `${what}: row ${bad + 1} is "${rows[bad]}", expected "${expected[bad]}"`);
+}
+
+async function rightClickCase(browser, site) {
+  const page = await openPage(browser, site.url);
+  await toFirstPage(page);
+  const link = await cellPoint(page, 6, 16);
+  await page.mouse.click(link.x, link.y);
+  await settle(page);
+  sameRows(await textRows(page), expectedTexts()[LINKED_PAGE], 'after the link');
+  await page.evaluate(() => {
+    window.menus = [];
+    window.addEventListener('contextmenu', (e) => window.menus.push(e.defaultPrevented));
+  });
+  await page.mouse.click(link.x, link.y, { button: 'right' });
+  await settle(page);
+  sameRows(await textRows(page), expectedTexts()[FIRST_PAGE], 'after the right click');
+  const menus = await page.evaluate(() => window.menus);
+  check(menus.length === 1 && menus[0] === true, `context menu events ${JSON.stringify(menus)}: not all prevented`);
+}
+
+async function touchCase(browser, site) {
+  const page = await openPage(browser, site.url, { touch: true });
+  for (let i = 0; i < 2; ++i) {
+    const p = await cellPoint(page, 40, 12);
+    await page.touchscreen.tap(p.x, p.y);
+    await settle(page);
+  }
+  sameRows(await textRows(page), expectedTexts()[FIRST_PAGE], 'after two taps');
+  const link = await cellPoint(page, 6, 16);
+  await page.touchscreen.tap(link.x, link.y);
+  await settle(page);
+  sameRows(await textRows(page), expectedTexts()[LINKED_PAGE], 'after a tap on the link');
+  // A long press: the right button, back.
+  await page.touchscreen.touchStart(link.x, link.y);
+  await sleep(800);
+  await page.touchscreen.touchEnd();
+  await settle(page);
+  sameRows(await textRows(page), expectedTexts()[FIRST_PAGE], 'after a long press');
+}
+
+// Esc ends the reader: the DOS prompt again, with the line about reloading.
+async function endCase(browser, site) {
+  const page = await openPage(browser, site.url);
+  await toFirstPage(page);
+  await page.keyboard.press('Escape');
+  await page.waitForFunction(() => document.documentElement.dataset.ended !== undefined, { timeout: 10000 });
+  check(await page.evaluate(() => document.documentElement.dataset.ended) === '0', 'exit status not 0');
+  const rows = await textRows(page);
+  check(rows[0].startsWith('C:\\>cd VELMORA'), `row 1 "${rows[0]}"`);
+  check(rows[2].startsWith('C:\\VELMORA>velmora'), `row 3 "${rows[2]}"`);
+  check(rows[3].startsWith('Lataa sivu uudelleen') && rows[3].includes('Reload the page'), `row 4 "${rows[3]}"`);
+}
+
+// A data file missing from the package: the error box, a key, and the end
+// line with the error number.
+async function failureCase(browser, site) {
+  const page = await browser.newPage();
+  page.on('pageerror', (e) => failures.push('page error: ' + e.message));
+  await page.setRequestInterception(true);
+  page.on('request', async (req) => {
+    if (!req.url().endsWith('/velmora.js')) return req.continue();
+    const js = fs.readFileSync(path.join(SITE, 'velmora.js'), 'utf8');
+    check(js.includes('"/data/kello"'), 'the package names no /data/kello');
+    req.respond({ status: 200, contentType: 'text/javascript', body: js.replace('"/data/kello"', '"/data/kellx"') });
+  });
+  await page.setViewport({ width: 960, height: 720 });
+  await page.goto(site.url, { waitUntil: 'load' });
+  await page.waitForFunction(() => typeof VelmoraPage !== 'undefined' && VelmoraPage.state().presents > 0);
+  await settle(page);
+  const p = await cellPoint(page, 40, 12);
+  await page.mouse.click(p.x, p.y);
+  await settle(page);
+  const box = (await textRows(page)).join('\n');
+  check(box.includes('VLMR.DOC'), 'no error box naming VLMR.DOC');
+  await page.keyboard.press('Space');
+  await page.waitForFunction(() => document.documentElement.dataset.ended !== undefined, { timeout: 10000 });
+  check(await page.evaluate(() => document.documentElement.dataset.ended) === '2', 'exit status not 2');
+  const rows = await textRows(page);
+  check(rows.some((r) => r.startsWith('Virhe 2.') && r.includes('Error 2')), 'no end line with the error number');
+}
+
+// Into the end of the contents page as tune.vs goes, then its melody for a
+// few seconds. The notes that reached the audio graph, with the sample at
+// which the synth applied each (its own command counter), are the melody's
+// notes with their lengths, as the memory machine played them.
+async function tuneCase(browser, site) {
+  const file = path.join(__dirname, 'tune.vs');
+  const out = execFileSync(SCRIPT, ['--dos-prompt', file], { cwd: DATA, encoding: 'utf8' });
+  const tones = out.trim().split('\n').map((l) => l.split(' ').map(Number));  // [ms, hz]
+  const page = await openPage(browser, site.url);
+  const commands = parseScript(file);
+  const melody = commands.findIndex(([verb]) => verb === 'wait') - 1;
+  await runOnPage(page, commands.slice(0, melody));
+  const link = await cellPoint(page, +commands[melody][1], +commands[melody][2]);
+  await page.mouse.click(link.x, link.y);
+  await sleep(3000);
+  const p = await cellPoint(page, 40, 12);
+  await page.mouse.move(p.x, p.y);
+  await page.mouse.down();
+  await sleep(300);
+  await page.mouse.up();
+  await settle(page);
+  await sleep(300);  // the last chunk of samples
+  // A note that repeats the pitch before it goes on sounding, as the memory
+  // machine records it.
+  const notes = (await page.evaluate(() => VelmoraPage.notes.slice()))
+    .filter((n, i, all) => i === 0 || n.divisor !== all[i - 1].divisor);
+  if (!check(notes.length >= 14, `${notes.length} commands reached the audio graph`)) return;
+  check(notes.every((n, i) => i === 0 || (n.seq > notes[i - 1].seq && n.sample > notes[i - 1].sample)),
+    'the command counter or the sample position did not only grow');
+  check(notes[notes.length - 1].divisor === 0, 'the melody did not end in silence');
+  // Every note but the one the press cut short: its pitch and its length.
+  const played = notes.slice(0, -2);
+  let worst = 0;
+  played.forEach((n, i) => {
+    const hz = Math.floor((1193181 + Math.floor(n.divisor / 2)) / n.divisor);
+    const ms = (notes[i + 1].sample - n.sample) / n.rate * 1000;
+    const [atMs, wantHz] = tones[i], wantMs = tones[i + 1][0] - atMs;
+    check(hz === wantHz, `note ${i + 1}: ${hz} Hz, expected ${wantHz}`);
+    check(Math.abs(ms - wantMs) <= 4, `note ${i + 1}: ${ms.toFixed(1)} ms, expected ${wantMs}`);
+    worst = Math.max(worst, Math.abs(ms - wantMs));
+  });
+  console.log(`${played.length} notes, lengths within ${worst.toFixed(2)} ms`);
+}
+
+// Five seconds at a page: the renderer's main thread is busy under 1 % of them.
+async function idleCase(browser, site) {
+  const page = await openPage(browser, site.url);
+  await toFirstPage(page);
+  await sleep(1000);
+  const before = await page.metrics();
+  const t0 = Date.now();
+  await sleep(5000);
+  const after = await page.metrics();
+  const busy = (after.TaskDuration - before.TaskDuration) / ((Date.now() - t0) / 1000);
+  console.log(`busy ${(busy * 100).toFixed(3)} % of 5 s`);
+  check(busy < 0.01, `the renderer was busy ${(busy * 100).toFixed(2)} % of the time`);
+}
+
+// Loaded once, the site starts again from the service worker's cache with
+// its server stopped.
+async function offlineCase(browser) {
+  let site = await serve(SITE);
+  const page = await openPage(browser, site.url);
+  await page.evaluate(() => navigator.serviceWorker.ready);
+  await page.waitForFunction(() => navigator.serviceWorker.controller !== null || true);
+  const cached = await page.evaluate(async () => {
+    const names = await caches.keys();
+    const cache = await caches.open(names.find((n) => n.startsWith('velmora-')));
+    return (await cache.keys()).map((r) => new URL(r.url).pathname);
+  });
+  for (const f of ['/', '/index.html', '/velmora.js', '/velmora.wasm', '/velmora.data', '/page.js', '/manifest.webmanifest'])
+    check(cached.includes(f), `${f} not in the cache`);
+  await site.close();
+  await page.reload({ waitUntil: 'load' });
+  await page.waitForFunction(() => typeof VelmoraPage !== 'undefined' && VelmoraPage.state().presents > 0,
+    { timeout: 20000 });
+  await settle(page);
+  await toFirstPage(page);
+  sameRows(await textRows(page), expectedTexts()[FIRST_PAGE], 'offline, the first page');
+}
+
+// axe-core finds nothing on the first page, a menu and a note.
+async function axeCase(browser, site) {
+  const page = await openPage(browser, site.url);
+  await toFirstPage(page);
+  const axe = require.resolve('axe-core/axe.min.js');
+  await page.addScriptTag({ path: axe });
+  const run = async (what) => {
+    const v = await page.evaluate(async () => (await axe.run(document)).violations.map(
+      (x) => `${x.id}: ${x.help} (${x.nodes.map((n) => n.target.join(' ')).slice(0, 3).join(', ')})`));
+    check(v.length === 0, `${what}: ${v.join('; ')}`);
+  };
+  await run('the first page');
+  const title = await cellPoint(page, 8, 1);
+  await page.mouse.click(title.x, title.y);
+  await settle(page);
+  await run('the file menu');
+  const away = await cellPoint(page, 40, 15);
+  await page.mouse.click(away.x, away.y);
+  await settle(page);
+  const commands = parseScript(path.join(__dirname, 'tune.vs'));
+  await runOnPage(page, commands.slice(2, commands.findIndex(([verb]) => verb === 'step')));
+  const note = await cellPoint(page, 46, 20);
+  await page.mouse.click(note.x, note.y);
+  await settle(page);
+  await run('a note');
+}
+
+const CASES = {
+  tour: tourCase, 'right-click': rightClickCase, touch: touchCase, end: endCase, failure: failureCase,
+  tune: tuneCase, idle: idleCase, offline: offlineCase, axe: axeCase,
+};
+
+(async () => {
+  const name = process.argv[2];
+  const run = CASES[name];
+  if (!run || !SITE || !SCRIPT || !DATA) {
+    console.error(`usage: VELMORA_SITE=... VELMORA_SCRIPT=... VELMORA_DATA=... node browser_test.js ${Object.keys(CASES).join('|')}`);
+    process.exit(2);
+  }
+  const site = await serve(path.resolve(SITE));
+  const browser = await launch();
+  try {
+    await run(browser, site);
+  } catch (e) {
+    failures.push(e.stack || String(e));
+  } finally {
+    await browser.close();
+    await site.close();
+  }
+  for (const f of failures) console.log('FAIL ' + name + ': ' + f);
+  if (!failures.length) console.log('ok ' + name);
+  process.exit(failures.length ? 1 : 0);
+})();

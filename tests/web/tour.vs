@@ -1,0 +1,64 @@
+# The browser tour: the same script on the memory machine (velmora-script,
+# its png and text) and on the web page (its canvas and text layer). Every
+# checkpoint is taken where the reader waits for input.
+png title.png
+text
+click 40 12
+png clock.png
+click 40 12
+png first.png
+text
+# A page link and back with the right button.
+click 6 16
+png page.png
+text
+click 40 10 right
+# The thumb dragged near the end, then the down arrow held: it runs to the
+# last top line and stops there.
+move 80 3
+press
+move 80 22
+release
+move 80 25
+press
+release
+png scrolled.png
+text
+# A note, closed by a click.
+click 46 20
+png note.png
+text
+click 40 12
+# A picture, closed by a click.
+click 24 11
+png picture.png
+click 40 12
+png after-picture.png
+# The up arrow held: back to the first line.
+move 80 2
+press
+release
+png top.png
+text
+# Each menu.
+click 8 1
+png file-menu.png
+text
+click 40 15
+click 26 1
+png browse-menu.png
+text
+click 30 3
+png map.png
+text
+click 60 17
+click 60 17
+png map-page.png
+text
+click 44 1
+png thought.png
+text
+click 40 12
+click 40 10 right
+png back.png
+text
