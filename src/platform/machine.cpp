@@ -2,11 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
-#include <string_view>
 
-#if defined(__EMSCRIPTEN__)
-#include <emscripten.h>
-#elif __has_include(<execinfo.h>)
+#if __has_include(<execinfo.h>)
 #include <execinfo.h>
 #endif
 
@@ -30,42 +27,21 @@ constexpr uint64_t kFrameUs = 1000000 / 60;
 // A frame of the pointer or the blink is not started this close to the end of
 // a wait: the next note's start must not wait for a present.
 constexpr uint64_t kPresentMarginUs = 2000;
-// A guard on memory only: every loop of the reader repeats long before this.
-constexpr size_t kMaxTests = size_t{1} << 12;
 
+#if __has_include(<execinfo.h>)
 // Where in the reader a test is made: its whole call stack, so that the same
 // operation called from two places of one pass counts twice.
 uint64_t CallSiteHash() {
   uint64_t h = 1469598103934665603ull;
-  auto mix = [&](uintptr_t v) {
-    for (int i = 0; i < 8; ++i) h = (h ^ ((v >> (8 * i)) & 0xFF)) * 1099511628211ull;
-  };
-#if defined(__EMSCRIPTEN__)
-  // The browser's stack: only its WebAssembly frames (the code offsets), not
-  // the script frames that resumed the program after a sleep.
-  static char text[16384];
-  static bool deep = false;
-  if (!deep) {
-    EM_ASM({ Error.stackTraceLimit = 64; });  // the default ten frames end inside the machine
-    deep = true;
-  }
-  int n = emscripten_get_callstack(EM_LOG_C_STACK, text, sizeof text);
-  for (const char* line = text; line < text + n && *line;) {
-    const char* end = std::strchr(line, '\n');
-    if (!end) end = text + n;
-    if (std::string_view(line, size_t(end - line)).find(":0x") != std::string_view::npos)
-      for (const char* c = line; c < end; ++c) mix(uint8_t(*c));
-    line = *end ? end + 1 : end;
-  }
-#elif __has_include(<execinfo.h>)
   void* frames[48];
   int n = backtrace(frames, 48);
-  for (int i = 0; i < n; ++i) mix(reinterpret_cast<uintptr_t>(frames[i]));
-#else
-  mix(reinterpret_cast<uintptr_t>(__builtin_return_address(0)));
-#endif
+  for (int i = 0; i < n; ++i) {
+    auto v = reinterpret_cast<uintptr_t>(frames[i]);
+    for (int b = 0; b < 8; ++b) h = (h ^ ((v >> (8 * b)) & 0xFF)) * 1099511628211ull;
+  }
   return h;
 }
+#endif
 
 }  // namespace
 
@@ -536,6 +512,7 @@ void Machine::Poll() {
 // own, and the inner loops of a pass (the link scan) read only the position.
 bool Machine::IdleAt(uint32_t result) {
   if (!backend) return false;
+#if __has_include(<execinfo.h>)
   uint64_t test = CallSiteHash() * 31 + result;
   if (std::find(tests_.begin(), tests_.end(), test) != tests_.end()) {
 #if defined(__EMSCRIPTEN__)
@@ -544,9 +521,17 @@ bool Machine::IdleAt(uint32_t result) {
 #endif
     return true;
   }
-  if (tests_.size() >= kMaxTests) tests_.clear();
+  if (tests_.size() >= 4096) tests_.clear();  // memory only: every loop repeats long before
   tests_.push_back(test);
   return false;
+#else
+  // No call stack to tell the tests of a pass apart (the browser): many more
+  // tests than any pass makes, all with nothing new.
+  constexpr size_t kIdleTests = 256;
+  if (tests_.size() + 1 >= kIdleTests) return true;
+  tests_.push_back(result);
+  return false;
+#endif
 }
 
 void Machine::Block() {
@@ -560,6 +545,7 @@ void Machine::Block() {
     // The pointer or the blink phase is shown at its frame; then the reader
     // looks again, at once if input comes first.
     backend->Sleep(due);
+    Changed();  // anything may have come meanwhile, not only what a test sees
     Collect();
     ShowHardwareChanges(due);
     return;
