@@ -95,16 +95,9 @@ WebBackend::~WebBackend() {
 }
 
 void WebBackend::Present(const Frame& frame) {
-  uint32_t rows = DirtyRows(shown_, frame);
+  uint32_t rows = RenderChanges(shown_, frame, image_);
   if (rows == 0) return;
   int w = frame.mode == 0x11 ? 640 : 720, h = frame.mode == 0x11 ? 480 : 400;
-  if (rows == kAllRows || image_.width != w) {
-    RenderFrame(frame, image_);
-    rows = kAllRows;
-  } else {
-    RenderTextRows(frame, image_, rows);
-  }
-  shown_.Remember(frame);
   rgba_.resize(size_t(w) * size_t(h) * 4);
   int linesPerRow = h == 400 ? 16 : h;
   // Contiguous runs of changed rows, each put on the canvas as one rectangle.
