@@ -83,7 +83,7 @@ reader)
   wait_for "Puuttuva kuva" || fail "the right button did not go back"
   # Hold the down arrow: the page scrolls while it is held.
   press 80 25
-  sleep 0.3
+  sleep 1.2  # a line, then from 400 ms on 20 a second
   release 80 25
   row 2 | grep -q "^Rivi" || fail "holding the arrow did not scroll: '$(row 2)'"
   # Drag the thumb to the bottom: the end of the page shows.
@@ -211,7 +211,7 @@ short)
   [[ "$(row 24)" == "Rivi 24:"*"↓" ]] || fail "the last row: '$(row 24)'"
   # The down arrow, held on the bottom row, scrolls.
   press 80 24
-  sleep 0.3
+  sleep 1.2  # a line, then from 400 ms on 20 a second
   release 80 24
   wait_row 1 "Rivi*" || fail "the down arrow did not scroll: '$(row 1)'"
   # Up to the menu bar, and out through the File menu.
