@@ -8,6 +8,7 @@
 #include "platform/backends.h"
 #include "platform/dos_prompt.h"
 #include "platform/files.h"
+#include "platform/keys.h"
 #include "platform/screen_text.h"
 #include "platform/web/end_line.h"
 #include "platform/web/links.h"
@@ -61,6 +62,14 @@ EMSCRIPTEN_KEEPALIVE volatile int* web_input_flag() {
 EMSCRIPTEN_KEEPALIVE char* web_key_name() {
   static char name[64];
   return name;
+}
+// A wheel notch: the key word it posts, and how many times (the PC's mouse
+// has no wheel).
+EMSCRIPTEN_KEEPALIVE int web_wheel_word(int notches) {
+  return WheelWord(notches);
+}
+EMSCRIPTEN_KEEPALIVE int web_wheel_lines() {
+  return kWheelLinesPerNotch;
 }
 EMSCRIPTEN_KEEPALIVE int web_key_word(int modifiers) {
   return WebKeyWord(web_key_name(), modifiers);

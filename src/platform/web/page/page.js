@@ -127,6 +127,19 @@ const VelmoraPage = (() => {
     });
   }
   canvas.addEventListener('contextmenu', (e) => e.preventDefault());
+  // The wheel scrolls the page as its arrow keys do, notch by notch.
+  let wheelRest = 0;
+  canvas.addEventListener('wheel', (e) => {
+    e.preventDefault();
+    // Lines and pages count as notches; pixels (touchpads) add up to them.
+    wheelRest += e.deltaMode === 0 ? e.deltaY / 100 : Math.sign(e.deltaY);
+    while (Math.abs(wheelRest) >= 1) {
+      const notch = Math.sign(wheelRest);
+      wheelRest -= notch;
+      const word = Module._web_wheel_word(notch);
+      for (let i = Module._web_wheel_lines(); i > 0; --i) post(Kind.Key, 0, 0, 0, word);
+    }
+  }, { passive: false });
   window.addEventListener('blur', () => setButtons(0));
 
   window.addEventListener('keydown', (e) => {
