@@ -25,7 +25,8 @@ CHECKS := cmake:cmake g++:g++ pkg-config:pkg-config /usr/include/SDL2/SDL.h:libs
 
 # The web site (Emscripten, and the acorn its optimizer needs) and its browser tests.
 PACKAGES += emscripten node-acorn chromium python3
-CHECKS += em++:emscripten /usr/share/nodejs/acorn/package.json:node-acorn chromium:chromium python3:python3
+CHECKS += /usr/bin/em++:emscripten /usr/share/nodejs/acorn/package.json:node-acorn /usr/bin/chromium:chromium \
+          python3:python3
 .PHONY: web web-deps serve
 
 all: build

@@ -30,15 +30,24 @@ constexpr int kOpenFlags = O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
 uint8_t UpperCp437(uint8_t c) {
   if (c >= 'a' && c <= 'z') return c - 32;
   switch (c) {
-    case 0x84: return 0x8E;  // ä
-    case 0x94: return 0x99;  // ö
-    case 0x86: return 0x8F;  // å
-    case 0x82: return 0x90;  // é
-    case 0x81: return 0x9A;  // ü
-    case 0x87: return 0x80;  // ç
-    case 0x91: return 0x92;  // æ
-    case 0xA4: return 0xA5;  // ñ
-    default: return c;
+    case 0x84:
+      return 0x8E;  // ä
+    case 0x94:
+      return 0x99;  // ö
+    case 0x86:
+      return 0x8F;  // å
+    case 0x82:
+      return 0x90;  // é
+    case 0x81:
+      return 0x9A;  // ü
+    case 0x87:
+      return 0x80;  // ç
+    case 0x91:
+      return 0x92;  // æ
+    case 0xA4:
+      return 0xA5;  // ñ
+    default:
+      return c;
   }
 }
 
@@ -51,10 +60,14 @@ std::string UpperName(std::string_view cp437) {
 // The DOS number of a failed open of a file inside an existing directory.
 int ErrorNumber(int err) {
   switch (err) {
-    case ENOENT: return 2;
-    case ENOTDIR: return 3;
-    case ENOMEM: return 203;
-    default: return 5;  // EACCES, ELOOP, EXDEV (a way out of the directory), ...
+    case ENOENT:
+      return 2;
+    case ENOTDIR:
+      return 3;
+    case ENOMEM:
+      return 203;
+    default:
+      return 5;  // EACCES, ELOOP, EXDEV (a way out of the directory), ...
   }
 }
 
@@ -206,7 +219,9 @@ DosFile OpenDataFile(std::string_view name, ReadLimit limit) {
   return f;
 }
 
-DosFile::DosFile(DosFile&& o) noexcept { *this = std::move(o); }
+DosFile::DosFile(DosFile&& o) noexcept {
+  *this = std::move(o);
+}
 
 DosFile& DosFile::operator=(DosFile&& o) noexcept {
   if (this != &o) {
@@ -224,7 +239,9 @@ DosFile& DosFile::operator=(DosFile&& o) noexcept {
   return *this;
 }
 
-DosFile::~DosFile() { Close(); }
+DosFile::~DosFile() {
+  Close();
+}
 
 void DosFile::Close() {
   if (fd_ >= 0) ::close(fd_);
@@ -274,7 +291,8 @@ std::string DosFile::ReadLine(size_t maxLength) {
     size_t span = cr ? size_t(static_cast<const unsigned char*>(cr) - p) : n;
     const void* eof = std::memchr(p, 0x1A, span);
     if (eof) span = size_t(static_cast<const unsigned char*>(eof) - p);
-    if (line.size() < maxLength) line.append(reinterpret_cast<const char*>(p), std::min(span, maxLength - line.size()));
+    if (line.size() < maxLength)
+      line.append(reinterpret_cast<const char*>(p), std::min(span, maxLength - line.size()));
     bufStart_ += span;
     pos_ += span;
     if (eof) {

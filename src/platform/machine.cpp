@@ -219,6 +219,14 @@ uint64_t Machine::NowUs() { return backend ? backend->NowUs() : 0; }
 
 uint32_t Machine::TimeOfDay() { return backend ? backend->TimeOfDay() : 0; }
 
+void Machine::WaitInputMs(uint32_t ms) {
+  if (ms == 0 || !backend) return;
+  const uint64_t deadline = NowUs() + uint64_t{ms} * 1000;
+  PresentIfChanged(true);
+  backend->WaitUntil(std::min(deadline, pendingInputDueUs_), true);
+  ApplyInput();
+}
+
 void Machine::WaitMs(uint32_t ms) {
   if (ms == 0 || !backend) return;
   uint64_t now = NowUs();

@@ -150,6 +150,9 @@ struct Machine {
   // being queued. Waits that follow each other at once are chained, so a run of
   // notes does not drift.
   void WaitMs(uint32_t ms);
+  // Waits up to ms for the next input, showing what was drawn: the wait of a
+  // loop that watches the clock and the buttons, at no cost.
+  void WaitInputMs(uint32_t ms);
 
   // The pacing point; every poll above calls it.
   void Poll();

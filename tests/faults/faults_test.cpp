@@ -359,7 +359,7 @@ const CloseCase kClose[] = {
        Click(run, 25, 1);
        Click(run, 25, 3);
        run.Then([] {
-         EXPECT_EQ(RowText(13, 7, 3), "tvk");
+         EXPECT_EQ(ShownText(13, 7, 3), "tvk");
          Close();
        });
      }},

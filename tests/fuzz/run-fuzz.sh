@@ -26,7 +26,11 @@ for t in $targets; do
     tones) for f in 3imagine soodi stuiki sbach skansa; do cp "data/$f" "$work/" 2>/dev/null || true; done ;;
     ansi) for f in adna ajakau amitta apuu; do cp "data/$f" "$work/" 2>/dev/null || true; done ;;
     picture) cp data/kello data/kdna "$work/" 2>/dev/null || true ;;
-    compilers) cp content/pages/*.vp content/refer/*.vr content/anim/*.anim content/tunes/*.tune "$work/" 2>/dev/null || true ;;
+    # The first byte chooses the compiler.
+    compilers)
+      for pair in 0:content/pages/*.vp 1:content/refer/*.vr 2:content/anim/*.anim 3:content/tunes/*.tune; do
+        for f in ${pair#*:}; do [ -f "$f" ] && { printf '%s' "${pair%%:*}"; cat "$f"; } >"$work/${pair%%:*}-$(basename "$f")"; done
+      done ;;
   esac
   dict=()
   [ -f tests/fuzz/dict/$t.dict ] && dict=(-dict="$PWD/tests/fuzz/dict/$t.dict")

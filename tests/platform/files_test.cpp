@@ -1,3 +1,5 @@
+#include "platform/files.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,7 +11,6 @@
 #include <vector>
 
 #include "platform/failure.h"
-#include "platform/files.h"
 #include "platform/machine.h"
 #include "platform/memory/memory_backend.h"
 
@@ -95,8 +96,12 @@ TEST_F(FilesTest, TextLineRules) {
       {"a\r\nb", {"a", "b"}},
       {"a\rb\r", {"a", "b"}},
       {"a\nb\r\n", {"a\nb"}},  // a lone LF is an ordinary byte
-      {"a\r\n\x1A" "b\r\n", {"a"}},
-      {"a\x1A" "b", {"a"}},
+      {"a\r\n\x1A"
+       "b\r\n",
+       {"a"}},
+      {"a\x1A"
+       "b",
+       {"a"}},
       {"", {}},
       {"\r\n", {""}},
       {"\r\n\r\n", {"", ""}},

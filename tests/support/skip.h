@@ -12,8 +12,8 @@ inline bool InContinuousIntegration() {
   return ci && std::strcmp(ci, "true") == 0;
 }
 
-#define SKIP_FOR_PACKAGE(package, what)                                                                  \
-  do {                                                                                                 \
+#define SKIP_FOR_PACKAGE(package, what)                                                                    \
+  do {                                                                                                     \
     if (InContinuousIntegration()) FAIL() << what << " is missing: install " << package << " (make deps)"; \
-    GTEST_SKIP() << what << " is missing (apt-get install " << package << ")";                         \
+    GTEST_SKIP() << what << " is missing (apt-get install " << package << ")";                             \
   } while (0)

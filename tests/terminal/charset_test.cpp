@@ -33,7 +33,8 @@ std::string Encoded(const term::Charset& cs, const std::u32string& text) {
 
 // No C1 byte, and no escape but the two that switch line drawing on and off.
 TEST(CharsetTest, NoControlOnEightBitTerminals) {
-  for (const char* codeset : {"ANSI_X3.4-1968", "ISO-8859-1", "ISO-8859-15", "CP1252", "KOI8-R", "EUC-JP", "BOGUS"}) {
+  for (const char* codeset :
+       {"ANSI_X3.4-1968", "ISO-8859-1", "ISO-8859-15", "CP1252", "KOI8-R", "EUC-JP", "BOGUS"}) {
     SCOPED_TRACE(codeset);
     term::Charset cs = term::Charset::Named(codeset);
     ASSERT_FALSE(cs.IsUtf8());

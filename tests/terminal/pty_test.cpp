@@ -46,7 +46,8 @@ class PtyReader {
     auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     for (;;) {
       if (out_.find(text, from) != std::string::npos) return true;
-      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+      auto left =
+          std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
       if (left.count() <= 0) return false;
       pollfd p{fd_, POLLIN, 0};
       if (poll(&p, 1, int(left.count())) <= 0) continue;
@@ -78,7 +79,9 @@ struct AnswerCase {
   bool sixel;           // the clock picture comes as sixels, else in cells
 };
 
-void PrintTo(const AnswerCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const AnswerCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class TerminalAnswers : public testing::TestWithParam<AnswerCase> {};
 
@@ -117,7 +120,9 @@ const AnswerCase kAnswers[] = {
     {"huge_cells_unasked", "\x1b[6;20;10t\x1b[?62;4c", "\x1b[6;100000;100000t", true},
 };
 INSTANTIATE_TEST_SUITE_P(Replies, TerminalAnswers, testing::ValuesIn(kAnswers),
-                         [](const testing::TestParamInfo<AnswerCase>& i) { return std::string(i.param.name); });
+                         [](const testing::TestParamInfo<AnswerCase>& i) {
+                           return std::string(i.param.name);
+                         });
 
 // An animation of a million BELs: the terminal hears a beep at most every
 // 100 ms, not a million of them.
@@ -144,7 +149,8 @@ TEST(TerminalBeeps, ARunOfBellsIsOneBeepAtATime) {
     auto start = std::chrono::steady_clock::now();
     r.Click(5, 2);
     ASSERT_TRUE(r.WaitFor("LOPPU", 20000, before)) << "the animation did not end";
-    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)
+                  .count();
     long bells = std::count(r.Output().begin() + long(before), r.Output().end(), '\a');
     EXPECT_GE(bells, 1);
     EXPECT_LE(bells, ms / 100 + 1) << "in " << ms << " ms";

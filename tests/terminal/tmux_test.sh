@@ -83,7 +83,7 @@ reader)
   wait_for "Puuttuva kuva" || fail "the right button did not go back"
   # Hold the down arrow: the page scrolls while it is held.
   press 80 25
-  sleep 0.3
+  sleep 1.2  # a line, then from 400 ms on 20 a second
   release 80 25
   row 2 | grep -q "^Rivi" || fail "holding the arrow did not scroll: '$(row 2)'"
   # Drag the thumb to the bottom: the end of the page shows.
@@ -211,7 +211,7 @@ short)
   [[ "$(row 24)" == "Rivi 24:"*"↓" ]] || fail "the last row: '$(row 24)'"
   # The down arrow, held on the bottom row, scrolls.
   press 80 24
-  sleep 0.3
+  sleep 1.2  # a line, then from 400 ms on 20 a second
   release 80 24
   wait_row 1 "Rivi*" || fail "the down arrow did not scroll: '$(row 1)'"
   # Up to the menu bar, and out through the File menu.
@@ -303,6 +303,19 @@ colours)
   [[ "$line" == *$'\e[30m'* || "$line" == *$'\e[47m'* ]] && fail "256 colours: one of the 16: $(printf %q "$line")"
   tm send-keys -t t Escape
   expect_restored "256 colours" 0
+  # A terminal that answers the 24-bit colour probe with the nearest of 256
+  # (as mlterm does) has 256 colours, whatever its terminfo entry says.
+  tm kill-server
+  rm -f "$work"/stty.*
+  sock=velmora-test-$$-$scenario-answer
+  start 80 25 -u COLORTERM TERM=screen
+  wait_for "VELMORA" || fail "no title box"
+  send $'\eP1$r0;48;5;16m\e\\'
+  to_first_page || exit 1
+  line=$(tm capture-pane -p -e -t t | sed -n 2p)
+  [[ "$line" == *$'\e[48;5;248m'* ]] || fail "answered 256 colours: not grey 248: $(printf %q "$line")"
+  tm send-keys -t t Escape
+  expect_restored "answered 256 colours" 0
   ;;
 large)
   start 100 31
@@ -335,20 +348,25 @@ probes)
     rm -f "$work"/stty.*
   done
   ;;
-charset-c)
-  # A terminal that is not in UTF-8 mode (LC_ALL=C): page text whose UTF-8
-  # holds C1 bytes (a title set, mouse reporting off, a DCS) changes nothing,
-  # frames come through the line-drawing set, and the mouse still works.
+charset-c | charset-latin9)
+  # A terminal that is not in UTF-8 mode (LC_ALL=C, or a Latin-9 locale that
+  # is not even installed): page text whose UTF-8 holds C1 bytes (a title
+  # set, mouse reporting off, a DCS) changes nothing, frames come through the
+  # line-drawing set, and the mouse still works, on this page and on one of
+  # random bytes.
   cp -r "$data" "$work/data"
+  cp "$here/../fixtures/hostile/page-garbage" "$work/data/roska"
   {
-    printf '   1 111ttoinen\r\n+++\r\nToinen sivu\r\n'
+    printf '   1 111ttoinen\r\n   2 110troska\r\n+++\r\nToinen sivu\r\n'
     printf '\xbc2;OTSIKKO\x9a\r\n'
     printf '\xbe?1000l\xbe?1003l\xbe?1006l\xbe?1002l\r\n'
     printf '\xbf\xcd\xde\xa9x\x9a\xc3\r\n'
     printf '\xda\xc4\xbf\r\n\xc0\xc4\xd9\r\n'
     printf '\x84 \x94 \x86\r\n'
   } >"$work/data/vlmr"
-  pane_gate=1 pane_start "$work/data" 80 25 LC_ALL=C LANG=C
+  locale=C
+  [ "$scenario" = charset-latin9 ] && locale=fi_FI.ISO-8859-15@euro
+  pane_gate=1 pane_start "$work/data" 80 25 LC_ALL=$locale LANG=$locale
   tm pipe-pane -t t -O "cat >>'$work/raw'"
   touch "$work/go"
   wait_for "VELMORA" || { fail "no title box"; exit 1; }
@@ -363,11 +381,23 @@ charset-c)
   # across rows).
   tm capture-pane -p -e -t t >"$work/marked"
   perl -0777 -ne 'exit(/\x0e[^\x0f]*lqk\r?\n[^\x0f]*mqj/ ? 0 : 1)' "$work/marked" || fail "a frame is not in line drawing"
-  [ "$(row 8)" = "a o a" ] || fail "letters without their marks: '$(row 8)'"
+  if [ "$locale" = C ]; then
+    [ "$(row 8)" = "a o a" ] || fail "letters without their marks: '$(row 8)'"
+  else
+    grep -qF $'\xe4 \xf6 \xe5' "$work/raw" || fail "ä, ö and å are not single Latin-9 bytes"
+  fi
   click 5 2
-  wait_for "Toinen sivu on tassa." || fail "the mouse does not work after the page"
+  wait_for "Toinen sivu on t" || fail "the mouse does not work after the page"
+  click 30 10 2
+  wait_for "OTSIKKO" || fail "the right button did not go back"
+  click 5 3
+  sleep 0.5
+  screen | grep -qF OTSIKKO && fail "the page of random bytes did not open"
+  [ "$(modes)" = "1 1 0 0 1 0" ] || fail "the page of random bytes changed the pane modes: '$(modes)'"
+  click 30 10 2
+  wait_for "OTSIKKO" || fail "the mouse does not work after the page of random bytes"
   tm send-keys -t t Escape
-  expect_restored "LC_ALL=C" 0
+  expect_restored "LC_ALL=$locale" 0
   # The raw bytes: no C1 control, and no OSC, DCS, APC, PM or SOS.
   perl -0777 -ne 'exit(/[\x80-\x9f]/ ? 1 : 0)' "$work/raw" || fail "a byte 80h-9Fh went out"
   # Nothing after the reader's own start-up queries, which end with the

@@ -262,7 +262,7 @@ function expectedTexts() {
   }
   return scriptTexts;
 }
-const FIRST_PAGE = 1, LINKED_PAGE = 2;  // text checkpoints of the tour
+const FIRST_PAGE = 1, LINKED_PAGE = 2, NOTE = 4;  // text checkpoints of the tour
 
 async function toFirstPage(page) {
   for (let i = 0; i < 2; ++i) {
@@ -438,7 +438,8 @@ async function offlineCase(browser) {
   sameRows(await textRows(page), expectedTexts()[FIRST_PAGE], 'offline, the first page');
 }
 
-// axe-core finds nothing on the first page, a menu and a note.
+// axe-core finds nothing on the first page, a menu and a note; the menu and
+// the note are a menu and a dialog to assistive technology.
 async function axeCase(browser, site) {
   const page = await openPage(browser, site.url);
   await toFirstPage(page);
@@ -454,6 +455,9 @@ async function axeCase(browser, site) {
   await page.mouse.click(title.x, title.y);
   await settle(page);
   await run('the file menu');
+  const menu = await page.evaluate(() => Array.from(document.querySelectorAll('[role=menu]'),
+    (m) => [m.getAttribute('aria-label'), ...Array.from(m.querySelectorAll('[role=menuitem]'), (i) => i.textContent)]));
+  check(JSON.stringify(menu) === '[["Tiedosto","Lopeta"]]', `menus ${JSON.stringify(menu)}`);
   const away = await cellPoint(page, 40, 15);
   await page.mouse.click(away.x, away.y);
   await settle(page);
@@ -463,6 +467,13 @@ async function axeCase(browser, site) {
   await page.mouse.click(note.x, note.y);
   await settle(page);
   await run('a note');
+  const dialogs = await page.evaluate(() => Array.from(document.querySelectorAll('[role=dialog]'),
+    (d) => [document.activeElement === d, ...Array.from(d.querySelectorAll('p'), (p) => p.textContent)]));
+  // The note's lines, as the memory machine shows them at the tour's note.
+  const noteRows = expectedTexts()[NOTE].join('\n');
+  check(dialogs.length === 1 && dialogs[0][0] && dialogs[0].length > 2 &&
+    dialogs[0].slice(1).every((line) => noteRows.includes(line)),
+    `dialogs ${JSON.stringify(dialogs)}: not the note, or not focused`);
 }
 
 const CASES = {

@@ -56,8 +56,15 @@ struct StyleLimits {
   bool italics = true;
 };
 // The cell with the styles the terminal shows faithfully: no bold on a dark
-// colour that bold would brighten, an underline for italics it lacks.
+// colour that bold would brighten, no italics where it has no face for them
+// (an underline would make emphasis look like a link).
 Cell Within(Cell c, const StyleLimits& limits);
+
+// A terminal of 24 rows shows the screen's 25 from row 1 or from row 2 (view
+// top 0 or 1). Its top and bottom rows always reach the screen's first and last:
+// the pointer on either (terminalRow, 1-24; 0 for none), or the cursor moved to
+// row 1 or 25 (screenRow; 0 for none), moves the view there.
+int FollowedViewTop(int viewTop, int terminalRow, int screenRow);
 
 // The cell (column 1-80, row 1-25) as the VGA shows it: the display rule,
 // the blink phase and the pointer overlay of the frame.

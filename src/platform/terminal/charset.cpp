@@ -106,28 +106,85 @@ void Charset::Append(char32_t ch, bool& lineDrawing, std::string& out) const {
 
 char LineDrawingFor(char32_t ch) {
   switch (ch) {
-    case 0x2500: case 0x2501: case 0x2550: return 'q';  // ─ ═
-    case 0x2502: case 0x2503: case 0x2551: return 'x';  // │ ║
-    case 0x250C: case 0x2552: case 0x2553: case 0x2554: return 'l';  // ┌
-    case 0x2510: case 0x2555: case 0x2556: case 0x2557: return 'k';  // ┐
-    case 0x2514: case 0x2558: case 0x2559: case 0x255A: return 'm';  // └
-    case 0x2518: case 0x255B: case 0x255C: case 0x255D: return 'j';  // ┘
-    case 0x251C: case 0x255E: case 0x255F: case 0x2560: return 't';  // ├
-    case 0x2524: case 0x2561: case 0x2562: case 0x2563: return 'u';  // ┤
-    case 0x252C: case 0x2564: case 0x2565: case 0x2566: return 'w';  // ┬
-    case 0x2534: case 0x2567: case 0x2568: case 0x2569: return 'v';  // ┴
-    case 0x253C: case 0x256A: case 0x256B: case 0x256C: return 'n';  // ┼
-    case 0x2591: case 0x2592: case 0x2593: return 'a';  // the shades, as ▒
-    case 0x25C6: case 0x2666: return '`';  // ◆ ♦
-    case 0x00B0: return 'f';
-    case 0x00B1: return 'g';
-    case 0x2264: return 'y';
-    case 0x2265: return 'z';
-    case 0x03C0: return '{';
-    case 0x2260: return '|';
-    case 0x00A3: return '}';
-    case 0x00B7: case 0x2219: return '~';
-    default: return 0;
+    case 0x2500:
+    case 0x2501:
+    case 0x2550:
+      return 'q';  // ─ ═
+    case 0x2502:
+    case 0x2503:
+    case 0x2551:
+      return 'x';  // │ ║
+    case 0x250C:
+    case 0x2552:
+    case 0x2553:
+    case 0x2554:
+      return 'l';  // ┌
+    case 0x2510:
+    case 0x2555:
+    case 0x2556:
+    case 0x2557:
+      return 'k';  // ┐
+    case 0x2514:
+    case 0x2558:
+    case 0x2559:
+    case 0x255A:
+      return 'm';  // └
+    case 0x2518:
+    case 0x255B:
+    case 0x255C:
+    case 0x255D:
+      return 'j';  // ┘
+    case 0x251C:
+    case 0x255E:
+    case 0x255F:
+    case 0x2560:
+      return 't';  // ├
+    case 0x2524:
+    case 0x2561:
+    case 0x2562:
+    case 0x2563:
+      return 'u';  // ┤
+    case 0x252C:
+    case 0x2564:
+    case 0x2565:
+    case 0x2566:
+      return 'w';  // ┬
+    case 0x2534:
+    case 0x2567:
+    case 0x2568:
+    case 0x2569:
+      return 'v';  // ┴
+    case 0x253C:
+    case 0x256A:
+    case 0x256B:
+    case 0x256C:
+      return 'n';  // ┼
+    case 0x2591:
+    case 0x2592:
+    case 0x2593:
+      return 'a';  // the shades, as ▒
+    case 0x25C6:
+    case 0x2666:
+      return '`';  // ◆ ♦
+    case 0x00B0:
+      return 'f';
+    case 0x00B1:
+      return 'g';
+    case 0x2264:
+      return 'y';
+    case 0x2265:
+      return 'z';
+    case 0x03C0:
+      return '{';
+    case 0x2260:
+      return '|';
+    case 0x00A3:
+      return '}';
+    case 0x00B7:
+    case 0x2219:
+      return '~';
+    default:
+      return 0;
   }
 }
 
@@ -145,66 +202,157 @@ char AsciiFor(char32_t ch) {
       "dnooooo/ouuuuypy";  // F0-FF
   if (ch >= 0xC0 && ch <= 0xFF) return kLatin1[ch - 0xC0];
   switch (ch) {
-    case 0x00A0: return ' ';
-    case 0x00A1: return '!';
-    case 0x00A2: return 'c';
-    case 0x00A3: return 'L';
-    case 0x00A5: return 'Y';
-    case 0x00A7: return 'S';
-    case 0x00AA: return 'a';
-    case 0x00AB: return '<';
-    case 0x00AC: case 0x2310: return '-';
-    case 0x00B0: return 'o';
-    case 0x00B1: return '+';
-    case 0x00B2: return '2';
-    case 0x00B5: return 'u';
-    case 0x00B6: return 'P';
-    case 0x00B7: case 0x2219: case 0x2022: return '.';
-    case 0x00BA: return 'o';
-    case 0x00BB: return '>';
-    case 0x00BC: case 0x00BD: return '/';
-    case 0x00BF: return '?';
-    case 0x0192: return 'f';
-    case 0x20A7: return 'P';
-    case 0x20AC: return 'E';
-    case 0x03B1: return 'a';
-    case 0x0393: return 'G';
-    case 0x03C0: return 'p';
-    case 0x03A3: return 'S';
-    case 0x03C3: return 's';
-    case 0x03C4: return 't';
-    case 0x03A6: case 0x03C6: return 'f';
-    case 0x0398: return 'O';
-    case 0x03A9: return 'O';
-    case 0x03B4: return 'd';
-    case 0x03B5: return 'e';
-    case 0x221E: return '8';
-    case 0x2229: return 'n';
-    case 0x2261: return '=';
-    case 0x2248: return '~';
-    case 0x2264: return '<';
-    case 0x2265: return '>';
-    case 0x2320: case 0x2321: case 0x2502: case 0x2551: case 0x2195: case 0x21A8: return '|';
-    case 0x221A: return 'v';
-    case 0x207F: return 'n';
-    case 0x2500: case 0x2550: case 0x25AC: case 0x2194: return '-';
-    case 0x2588: case 0x25A0: case 0x25D8: case 0x25D9: return '#';
-    case 0x2584: return ',';
-    case 0x2580: return '\'';
-    case 0x258C: return '[';
-    case 0x2590: return ']';
-    case 0x2591: return ':';
-    case 0x2592: case 0x2593: return '#';
-    case 0x2191: case 0x25B2: case 0x2302: return '^';
-    case 0x2193: case 0x25BC: return 'v';
-    case 0x2192: case 0x25BA: return '>';
-    case 0x2190: case 0x25C4: return '<';
-    case 0x263A: case 0x263B: case 0x25CB: case 0x2642: case 0x2640: return 'o';
-    case 0x2665: case 0x2666: case 0x2663: case 0x2660: case 0x263C: return '*';
-    case 0x266A: case 0x266B: return 'd';
-    case 0x203C: return '!';
-    case 0x221F: return 'L';
-    default: break;
+    case 0x00A0:
+      return ' ';
+    case 0x00A1:
+      return '!';
+    case 0x00A2:
+      return 'c';
+    case 0x00A3:
+      return 'L';
+    case 0x00A5:
+      return 'Y';
+    case 0x00A7:
+      return 'S';
+    case 0x00AA:
+      return 'a';
+    case 0x00AB:
+      return '<';
+    case 0x00AC:
+    case 0x2310:
+      return '-';
+    case 0x00B0:
+      return 'o';
+    case 0x00B1:
+      return '+';
+    case 0x00B2:
+      return '2';
+    case 0x00B5:
+      return 'u';
+    case 0x00B6:
+      return 'P';
+    case 0x00B7:
+    case 0x2219:
+    case 0x2022:
+      return '.';
+    case 0x00BA:
+      return 'o';
+    case 0x00BB:
+      return '>';
+    case 0x00BC:
+    case 0x00BD:
+      return '/';
+    case 0x00BF:
+      return '?';
+    case 0x0192:
+      return 'f';
+    case 0x20A7:
+      return 'P';
+    case 0x20AC:
+      return 'E';
+    case 0x03B1:
+      return 'a';
+    case 0x0393:
+      return 'G';
+    case 0x03C0:
+      return 'p';
+    case 0x03A3:
+      return 'S';
+    case 0x03C3:
+      return 's';
+    case 0x03C4:
+      return 't';
+    case 0x03A6:
+    case 0x03C6:
+      return 'f';
+    case 0x0398:
+      return 'O';
+    case 0x03A9:
+      return 'O';
+    case 0x03B4:
+      return 'd';
+    case 0x03B5:
+      return 'e';
+    case 0x221E:
+      return '8';
+    case 0x2229:
+      return 'n';
+    case 0x2261:
+      return '=';
+    case 0x2248:
+      return '~';
+    case 0x2264:
+      return '<';
+    case 0x2265:
+      return '>';
+    case 0x2320:
+    case 0x2321:
+    case 0x2502:
+    case 0x2551:
+    case 0x2195:
+    case 0x21A8:
+      return '|';
+    case 0x221A:
+      return 'v';
+    case 0x207F:
+      return 'n';
+    case 0x2500:
+    case 0x2550:
+    case 0x25AC:
+    case 0x2194:
+      return '-';
+    case 0x2588:
+    case 0x25A0:
+    case 0x25D8:
+    case 0x25D9:
+      return '#';
+    case 0x2584:
+      return ',';
+    case 0x2580:
+      return '\'';
+    case 0x258C:
+      return '[';
+    case 0x2590:
+      return ']';
+    case 0x2591:
+      return ':';
+    case 0x2592:
+    case 0x2593:
+      return '#';
+    case 0x2191:
+    case 0x25B2:
+    case 0x2302:
+      return '^';
+    case 0x2193:
+    case 0x25BC:
+      return 'v';
+    case 0x2192:
+    case 0x25BA:
+      return '>';
+    case 0x2190:
+    case 0x25C4:
+      return '<';
+    case 0x263A:
+    case 0x263B:
+    case 0x25CB:
+    case 0x2642:
+    case 0x2640:
+      return 'o';
+    case 0x2665:
+    case 0x2666:
+    case 0x2663:
+    case 0x2660:
+    case 0x263C:
+      return '*';
+    case 0x266A:
+    case 0x266B:
+      return 'd';
+    case 0x203C:
+      return '!';
+    case 0x221F:
+      return 'L';
+    default:
+      break;
   }
   // Box corners and joints where no line drawing is wanted.
   if (ch >= 0x2500 && ch <= 0x257F) return '+';

@@ -334,9 +334,7 @@ class TerminalBackend final : public Backend {
   // whether it moved.
   bool FollowRow(int terminalRow, int screenRow) {
     if (rows_ != 24) return false;
-    int top = viewTop_;
-    if (terminalRow == 1 || screenRow == 1) top = 0;
-    if (terminalRow == rows_ || screenRow == 25) top = 1;
+    int top = FollowedViewTop(viewTop_, terminalRow, screenRow);
     if (top == viewTop_) return false;
     viewTop_ = top;
     PlaceRows();
@@ -416,8 +414,8 @@ class TerminalBackend final : public Backend {
     }
     enc_.Encode(grid_, body);
     int cursorY = offY_ + frame_.cursorRow - 1;
-    enc_.PlaceCursor(cursorOn && cursorY >= 0 && cursorY < rows_, offX_ + frame_.cursorColumn - 1, cursorY,
-                     body);
+    const bool inView = cursorY >= 0 && cursorY < rows_;
+    enc_.PlaceCursor(cursorOn && inView, offX_ + frame_.cursorColumn - 1, inView ? cursorY : -1, body);
   }
 
   // A cell's height over its width, as far as the terminal tells.

@@ -131,8 +131,10 @@ const VelmoraPage = (() => {
 
   window.addEventListener('keydown', (e) => {
     if (!running || e.metaKey) return;
-    // Inside the text layer, Tab, Enter and Space are the browser's own.
-    if (layer.contains(e.target) && (e.key === 'Tab' || e.key === 'Enter' || e.key === ' ')) return;
+    // On the text layer's links and menu items, Tab, Enter and Space are the browser's own.
+    if (e.defaultPrevented) return;
+    const own = layer.contains(e.target) || (boxLayer.contains(e.target) && e.target.getAttribute('role') === 'menuitem');
+    if (own && (e.key === 'Tab' || e.key === 'Enter' || e.key === ' ')) return;
     const mods = (e.shiftKey ? 1 : 0) | (e.ctrlKey ? 2 : 0) | (e.altKey ? 4 : 0);
     const name = new TextEncoder().encode(e.key).subarray(0, 63);
     const at = Module._web_key_name();
@@ -226,12 +228,90 @@ const VelmoraPage = (() => {
       }
       if (at < chars.length) div.append(chars.slice(at).join(''));
     }
-    // A new page: say its first line.
+    const boxes = findBoxes(lines.map((l) => Array.from(l)));
+    showBoxes(boxes, lines);
+    // A new page: say its first line (not while a box covers it).
     const title = (lines[1] || '').trim();
-    if (title && title !== pageTitle) {
+    if (!boxes.length && title && title !== pageTitle) {
       pageTitle = title;
       announcer.textContent = title;
     }
+  }
+
+  // Menus, notes, the map and the other boxes the reader draws: a frame of
+  // box-drawing characters, closed on all four sides.
+  function findBoxes(grid) {
+    const boxes = [];
+    const at = (r, c) => (grid[r] && grid[r][c]) || '';
+    for (let r = 0; r < grid.length; ++r) {
+      for (let c = 0; c < 80; ++c) {
+        if (at(r, c) !== '┌' && at(r, c) !== '╔') continue;
+        const [h, v, tr, bl, br] = at(r, c) === '┌' ? '─│┐└┘' : '═║╗╚╝';
+        let right = c + 1;
+        while (at(r, right) === h) ++right;
+        if (at(r, right) !== tr || right - c < 3) continue;
+        let bottom = r + 1;
+        while (at(bottom, c) === v && at(bottom, right) === v) ++bottom;
+        if (at(bottom, c) !== bl || at(bottom, right) !== br || bottom - r < 2) continue;
+        boxes.push({ top: r + 1, left: c + 1, bottom: bottom + 1, right: right + 1 });
+      }
+    }
+    return boxes;
+  }
+
+  // The menu titles' columns on row 1, for naming a menu that drops from there.
+  const MENUS = [[4, 14, 'Tiedosto'], [24, 31, 'Selaa'], [41, 49, 'Ajatus']];
+  const boxLayer = $('boxes');
+  let boxesShown = '';
+  function showBoxes(boxes, lines) {
+    const key = JSON.stringify(boxes) + boxes.map((b) => lines.slice(b.top - 1, b.bottom).join('')).join('');
+    if (key === boxesShown) return;
+    boxesShown = key;
+    boxLayer.textContent = '';
+    for (const b of boxes) {
+      const inner = [];
+      for (let r = b.top + 1; r < b.bottom; ++r) {
+        const text = Array.from(lines[r - 1] || '').slice(b.left, b.right - 1).join('').trim();
+        if (text) inner.push([r, text]);
+      }
+      if (!inner.length) continue;
+      const menu = b.top === 2 && MENUS.find(([from, to]) => b.left <= to + 1 && b.right >= from);
+      const el = document.createElement('div');
+      if (menu) {
+        el.setAttribute('role', 'menu');
+        el.setAttribute('aria-label', menu[2]);
+        for (const [r, text] of inner) {
+          const item = document.createElement('div');
+          item.setAttribute('role', 'menuitem');
+          item.tabIndex = -1;
+          item.textContent = text;
+          item.addEventListener('click', () => {
+            post(Kind.Motion, b.left * 8, (r - 1) * 8, 0, 0);
+            click(1);
+          });
+          item.addEventListener('keydown', (e) => {
+            if (e.key === 'Enter' || e.key === ' ') {
+              e.preventDefault();
+              item.click();
+            }
+          });
+          el.appendChild(item);
+        }
+      } else {
+        el.setAttribute('role', 'dialog');
+        el.setAttribute('aria-label', inner[0][1].slice(0, 60));
+        el.tabIndex = -1;
+        for (const [, text] of inner) {
+          const p = document.createElement('p');
+          p.textContent = text;
+          el.appendChild(p);
+        }
+      }
+      boxLayer.appendChild(el);
+    }
+    // A screen reader follows the focus into what just opened.
+    const first = boxLayer.querySelector('[role=menuitem], [role=dialog]');
+    if (first) first.focus({ preventScroll: true });
   }
 
   // --- the reader's waits ---
