@@ -224,6 +224,20 @@ short)
   click 8 3
   expect_restored "80 x 24" 0
   ;;
+short-keys)
+  # 80 x 24: the view follows the keyboard focus to a link on the last row.
+  start 80 24
+  to_first_page || exit 1
+  click 8 4
+  wait_for "Toinen sivu on tässä." || fail "the link was not followed"
+  screen | grep -qF "Etusivulle" && fail "row 25 shows before anything asked for it"
+  send $'\t'
+  wait_row 24 "Etusivulle*" || fail "the view did not follow the focus to row 25: '$(row 24)'"
+  send $'\r'
+  wait_for "Testisivu" || fail "Enter did not follow the focused link"
+  send "q"
+  expect_restored "80 x 24 by keys" 0
+  ;;
 grow)
   # 80 x 24 and a terminal that honours the request to grow to 25 rows: a
   # watcher of the pane's output plays xterm and resizes the window.
