@@ -11,6 +11,7 @@ import { serve } from "./serve.mjs";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const env = (name, dflt) => process.env[name] ?? dflt;
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 const RUNS = Number(env("RUNS", 11));
 const IDLE_MS = Number(env("IDLE", 10)) * 1000;
 const QUIET_MS = 2000; // no request for this long before the idle window opens
@@ -18,16 +19,18 @@ const CHROMIUM = env("CHROMIUM", "/usr/bin/chromium");
 const SITE = path.resolve(env("SITE", path.join(here, "../../build-web/site")));
 const OUT = path.resolve(env("OUT", path.join(here, "../../build-bench/web")));
 const VIEWPORT = { width: 1024, height: 768 };
-const VELMORA_SCRIPT = env("VELMORA_SCRIPT", path.join(here, "../../build-bench/velmora-script"));
+const VELMORA_SCRIPT = env("VELMORA_SCRIPT", path.join(here, "../../build/velmora-script"));
 const DATA = path.resolve(env("DATA", path.join(here, "../../data")));
 
 // The reader is measured where a reader would wait: on its first page, the
-// title and the picture clicked through. The reference screen for those
-// clicks comes from velmora-script on the same data.
-const THROUGH = ["click 40 12", "click 40 12"];
+// title and the picture clicked through. What its screen shows after those
+// clicks comes from velmora-script on the same data: "text", the cells as the
+// letters they picture, the headings' typefaces included.
+// CLICKS=0 measures it at its title instead.
+const THROUGH = Array(Number(env("CLICKS", 2))).fill("click 40 12");
 function velmoraScreen() {
   const script = path.join(os.tmpdir(), `velmora-bench-web-${process.pid}.vs`);
-  fs.writeFileSync(script, [...THROUGH, "screen", ""].join("\n"));
+  fs.writeFileSync(script, [...THROUGH, "text", ""].join("\n"));
   try {
     return execFileSync(VELMORA_SCRIPT, [script], { cwd: DATA, encoding: "utf8" });
   } finally {
@@ -63,12 +66,7 @@ Z:\\>SET BLASTER=A220 I7 D1 H5 T6
 Z:\\>`;
 
 const CODE = new Set([".html", ".js", ".mjs", ".wasm", ".css"]);
-const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
-// Words as a reader sees them: runs of letters and digits of the texts'
-// alphabets. The picture font's headings come out of the screen dump as other
-// CP437 characters (box pieces, accented capitals), which are no words.
-const words = (text) => [...new Set(text.match(/[A-Za-z0-9ÅÄÖåäöÉé]+/g) ?? [])]
-  .filter((w) => w.length > 1 || /[0-9A-Za-z]/.test(w));
+const words = (text) => [...new Set(text.match(/[\p{L}\p{N}]+/gu) ?? [])];
 
 function gzipSizes(files) {
   const sum = { code: 0, data: 0, codeRaw: 0, dataRaw: 0 };
@@ -91,10 +89,38 @@ function procMemory(pid) {
   try {
     const t = fs.readFileSync(`/proc/${pid}/smaps_rollup`, "utf8");
     const kb = (key) => Number(t.match(new RegExp(`^${key}:\\s+(\\d+)`, "m"))?.[1] ?? 0);
-    return { rss: kb("Rss") * 1024, pss: kb("Pss") * 1024 };
+    return { rss: kb("Rss") * 1024, pss: kb("Pss") * 1024, uss: (kb("Private_Clean") + kb("Private_Dirty")) * 1024 };
   } catch {
-    return { rss: 0, pss: 0 };
+    return { rss: 0, pss: 0, uss: 0 };
   }
+}
+
+// CPU ticks of every thread of a process, by thread id: [name, ticks].
+function threadTicks(pid) {
+  const out = {};
+  try {
+    for (const tid of fs.readdirSync(`/proc/${pid}/task`)) {
+      try {
+        const st = fs.readFileSync(`/proc/${pid}/task/${tid}/stat`, "utf8");
+        const name = st.slice(st.indexOf("(") + 1, st.lastIndexOf(")"));
+        const f = st.slice(st.lastIndexOf(")") + 2).split(" ");
+        out[tid] = [name, Number(f[11]) + Number(f[12])];
+      } catch {}
+    }
+  } catch {}
+  return out;
+}
+
+// The threads that ran in the idle window, busiest first: "name ms".
+function busyThreads(before, after, secs) {
+  const byName = {};
+  for (const [tid, [name, t]] of Object.entries(after)) {
+    const d = t - (before[tid]?.[1] ?? t);
+    if (d > 0) byName[name] = (byName[name] ?? 0) + d;
+  }
+  const hz = 100; // USER_HZ
+  return Object.entries(byName).sort((a, b) => b[1] - a[1])
+    .map(([name, d]) => `${name} ${((1000 * d) / hz / secs).toFixed(1)} ms/s`);
 }
 
 async function processes(browserSession) {
@@ -163,12 +189,20 @@ async function load(site, run) {
 
     const m0 = await cdp.send("Performance.getMetrics");
     const p0 = await processes(bs);
+    const th0 = Object.fromEntries(p0.filter((p) => p.type === "renderer").map((p) => [p.id, threadTicks(p.id)]));
     const t0 = process.hrtime.bigint();
     await sleep(IDLE_MS);
     const p1 = await processes(bs);
+    const th1 = Object.fromEntries(p1.filter((p) => p.type === "renderer").map((p) => [p.id, threadTicks(p.id)]));
     const t1 = process.hrtime.bigint();
     const m1 = await cdp.send("Performance.getMetrics");
     const secs = Number(t1 - t0) / 1e9;
+    let workerHeap = 0;
+    for (const w of page.workers()) {
+      try {
+        workerHeap += (await w.client.send("Runtime.getHeapUsage")).usedSize;
+      } catch {}
+    }
     const metric = (m, name) => m.metrics.find((x) => x.name === name)?.value ?? 0;
 
     // The page's own renderer is the one that a short busy loop in the page
@@ -193,11 +227,6 @@ async function load(site, run) {
     const screen = site.screenText ? await site.screenText(page) : "";
     const screenWords = words(screen);
     const found = screenWords.filter((w) => axWords.has(w.toLowerCase()));
-    const findable = await page.evaluate((ws) => ws.filter((w) => {
-      getSelection().removeAllRanges();
-      return window.find(w, false, false, true, true);
-    }).length, screenWords);
-
     if (run === 0) {
       fs.mkdirSync(OUT, { recursive: true });
       await page.screenshot({ path: path.join(OUT, `${site.name}.png`) });
@@ -207,6 +236,11 @@ async function load(site, run) {
       fs.writeFileSync(path.join(OUT, `${site.name}-not-in-ax.txt`),
         screenWords.filter((w) => !found.includes(w)).join("\n") + "\n");
     }
+    const findable = await page.evaluate((ws) => ws.filter((w) => {
+      getSelection().removeAllRanges();
+      return window.find(w, false, false, true, true);
+    }).length, screenWords);
+
     const served = site.server.served();
     return {
       bytes: served.reduce((a, s) => a + s.bytes, 0),
@@ -221,9 +255,12 @@ async function load(site, run) {
       mainThreadBusy: (metric(m1, "TaskDuration") - metric(m0, "TaskDuration")) / secs,
       jsHeap: metric(m1, "JSHeapUsedSize"),
       jsHeapTotal: metric(m1, "JSHeapTotalSize"),
+      workerHeap,
       pageRendererCpu: cpuDelta(p0.filter((p) => p.id === own.id), p1, "renderer") / secs,
+      idleThreads: busyThreads(th0[own.id] ?? {}, th1[own.id] ?? {}, secs),
       rendererRss: mem.rss,
       rendererPss: mem.pss,
+      rendererUss: mem.uss,
       allRenderersPss: sumMem(all, "pss"),
       renderers: all.length,
       gpuPss: sumMem(gpu, "pss"),
@@ -267,10 +304,8 @@ async function main() {
     { name: "js-dos", server: servers.jsdos, entry: "", screenText: async () => JSDOS_SCREEN },
     { name: "velmora", server: servers.velmora, entry: "", afterFirstFrame: clickThrough,
       screenText: async () => velmoraText },
-    { name: "blank", server: servers.blank, entry: "" },
+    { name: "blank", server: servers.blank, entry: "", noFrame: true },
   ];
-  // js-dos and the reader have no canvas to wait for on the blank page.
-  sites[2].noFrame = true;
 
   const results = Object.fromEntries(sites.map((s) => [s.name, []]));
   for (const s of sites) await load(s, -1); // warm the disk cache, unmeasured
@@ -331,8 +366,10 @@ function print(report) {
     ["GPU process CPU idle (%)", (s) => range(s.gpuCpu, pct)],
     ["main thread busy (%)", (s) => range(s.mainThreadBusy, pct)],
     ["JS heap used (MiB)", (s) => range(s.jsHeap, (x) => (x / 2 ** 20).toFixed(1))],
+    ["  in its workers (MiB)", (s) => range(s.workerHeap, (x) => (x / 2 ** 20).toFixed(1))],
     ["renderer RSS (MiB)", (s) => range(s.rendererRss, MiB)],
     ["renderer PSS (MiB)", (s) => range(s.rendererPss, MiB)],
+    ["renderer private (MiB)", (s) => range(s.rendererUss, MiB)],
     ["all renderers PSS (MiB)", (s) => range(s.allRenderersPss, MiB)],
     ["screen words in AX tree", (s) => range(s.axWords, String) + " of " + range(s.screenWords, String)],
     ["screen words find-in-page", (s) => range(s.findWords, String)],
@@ -361,7 +398,8 @@ function print(report) {
   goal(v.rendererCpu.median < 0.005, `idle renderer CPU under 0.5 %: ${range(v.rendererCpu, pct)} %`);
   goal(v.rendererRss.median - b.rendererRss.median <= 40 * 2 ** 20,
     `renderer memory within 40 MiB of a blank page (RSS): +${MiB(v.rendererRss.median - b.rendererRss.median)} MiB ` +
-    `(PSS +${MiB(v.rendererPss.median - b.rendererPss.median)} MiB)`);
+    `(PSS +${MiB(v.rendererPss.median - b.rendererPss.median)}, ` +
+    `private +${MiB(v.rendererUss.median - b.rendererUss.median)} MiB)`);
   goal(v.screenWords.median > 0 && v.axWords.min === v.screenWords.max,
     `every visible word in the accessibility tree: ${range(v.axWords, String)} of ${range(v.screenWords, String)}`);
 }

@@ -1,5 +1,5 @@
-// A static file server for the benchmark: plain bytes (no compression, no
-// caching headers), so what Chromium counts is the files themselves.
+// A static file server for the benchmark with the headers of Python's
+// http.server: plain bytes (no compression), Last-Modified, no cache rules.
 import http from "node:http";
 import fs from "node:fs";
 import path from "node:path";
@@ -38,6 +38,8 @@ export function serve(mounts) {
     res.writeHead(200, {
       "Content-Type": TYPES[path.extname(file).toLowerCase()] ?? "application/octet-stream",
       "Content-Length": body.length,
+      // As Python's http.server sends it (what `make serve` runs).
+      "Last-Modified": fs.statSync(file).mtime.toUTCString(),
     });
     res.end(req.method === "HEAD" ? undefined : body);
   });

@@ -2,6 +2,7 @@
 
 #include "display/screen.h"
 #include "platform/files.h"
+#include "platform/link_face.h"
 #include "platform/machine.h"
 
 StyleState Styles;
@@ -39,6 +40,9 @@ void InitStyleTables() {
                                 {0x61, 0x40}, {0x63, 0xBB}, {0x78, 0x2F}, {0xC3, 0xDD}, {0xC4, 0x20},
                                 {0xEB, 0xB9}, {0xEC, 0x3B}};
   for (auto& e : formula) loaded(4, e[0], e[1]);
+  // Style 5 is the link face; a character it has no glyph for stays plain.
+  for (int c = 0; c < 256; ++c)
+    if (uint8_t g = LinkFaceGlyph(uint8_t(c))) loaded(5, c, g);
   CurrentStyle = 1;
 }
 

@@ -74,6 +74,10 @@ void MoveCursor(uint8_t x, uint8_t y) {
 
 uint8_t CursorColumn() { return uint8_t(PC.video.cursorColumn - ConsoleWindow.left + 1); }
 
+void CursorTo(uint8_t column, uint8_t row) {
+  if (column >= 1 && column <= 80 && row >= 1 && row <= 25) PC.SetCursorPosition(column, row);
+}
+
 uint8_t CursorRow() { return uint8_t(PC.video.cursorRow - ConsoleWindow.top + 1); }
 
 void PutChar(uint8_t ch) {

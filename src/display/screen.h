@@ -52,6 +52,9 @@ void ClearWindow();
 void MoveCursor(uint8_t x, uint8_t y);  // window-relative
 uint8_t CursorColumn();                 // window-relative
 uint8_t CursorRow();
+// The hardware cursor to a screen cell (column 1-80, row 1-25), whatever the
+// window: where a screen reader that follows the cursor reads.
+void CursorTo(uint8_t column, uint8_t row);
 void PutChar(uint8_t ch);
 void PutText(std::string_view text);
 void PutLineEnd();

@@ -14,7 +14,21 @@ struct AnsiState {
   uint16_t paramCount = 0;
   uint8_t savedColumn = 0, savedRow = 0;
   bool saved = false;  // u before any s does nothing
+  bool stopped = false;  // a key ended the playback
 };
+
+// Space or Enter ends the playback at its next step, ESC at once.
+constexpr KeySet kStopKeys = {kKeySpace, kKeyEnter};
+
+// A pause that a stop key cuts short.
+void Pause(AnsiState& s, uint16_t ms) {
+  for (uint16_t left = ms; left > 0 && !s.stopped;) {
+    uint16_t step = left < 50 ? left : 50;
+    WaitMs(step);
+    left = uint16_t(left - step);
+    if (TakeKey(kStopKeys)) s.stopped = true;
+  }
+}
 
 const uint8_t kColourOrder[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
@@ -33,7 +47,7 @@ void ApplyAttribute(uint16_t p) {
 }
 
 // The marker's cells are left blank in its attribute afterwards (docs/QUIRKS.md).
-void ClickWait() {
+void ClickWait(AnsiState& s) {
   uint8_t col = CursorColumn(), row = CursorRow();
   uint8_t attr = CurrentAttr;
   MoveCursor(77, 1);
@@ -42,8 +56,12 @@ void ClickWait() {
   ToneOn(131);
   WaitMs(500);
   ToneOff();
-  WaitLeftPressed();
-  WaitLeftReleased();
+  // Space or Enter is the click here; only ESC ends the playback.
+  uint16_t key = WaitLeftPressedOrKey(kStopKeys);
+  if (key == kKeyEsc)
+    s.stopped = true;
+  else if (!key)
+    WaitLeftReleased();
   MoveCursor(77, 1);
   PutText("  ");
   MoveCursor(col, row);
@@ -75,7 +93,7 @@ void Command(AnsiState& s, uint8_t final) {
       for (int i = 0; i < s.paramCount; ++i) ApplyAttribute(s.params[i]);
       break;
     case 'p':
-      WaitMs(s.params[0]);
+      Pause(s, s.params[0]);
       break;
     case 's':
       s.savedColumn = CursorColumn();
@@ -86,7 +104,7 @@ void Command(AnsiState& s, uint8_t final) {
       if (s.saved) MoveCursor(s.savedColumn, s.savedRow);
       break;
     case 'w':
-      ClickWait();
+      ClickWait(s);
       break;
     default:
       break;  // a final byte without a command does nothing
@@ -126,10 +144,12 @@ void PlayAnsi(std::string_view name) {
   AnsiState state;
   // Real animations are tens of kilobytes.
   DosFile file = OpenDataFile(name.substr(0, 8), {uint64_t{4} << 20, true});
-  while (!file.TextEof()) {
+  // Keys are looked at in the pauses and click waits only: a look between
+  // lines would show each line at once and pace the playback to the display.
+  while (!file.TextEof() && !state.stopped) {
     std::string line = file.ReadLine(255);
     size_t i = 0;
-    while (i < line.size()) {
+    while (i < line.size() && !state.stopped) {
       if (uint8_t(line[i]) == 0x1B)
         i = EscapeSequence(state, line, i);
       else

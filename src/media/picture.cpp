@@ -14,6 +14,6 @@ void ShowPicture(std::string_view name) {
   }
   // Usually entered with the opening press still held: wait for its release,
   // then for one whole new click.
-  WaitForClick();
+  WaitForClickOrKey({kKeyEnter, kKeySpace, kKeyBackspace});
   SetVideoMode(0x03);
 }

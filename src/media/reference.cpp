@@ -56,7 +56,8 @@ void ShowReference(std::string_view target) {
   }
   file.Close();
   ShowMouse();
-  WaitForClick();
+  CursorTo(uint8_t(x1 + 1), uint8_t(y1 + 1));  // a screen reader reads the note from here
+  WaitForClickOrKey({kKeyEnter, kKeySpace, kKeyBackspace});
   HideMouse();
   PopScreen();
   ShowMouse();

@@ -15,7 +15,7 @@ void PlayTones(std::string_view target) {
     DosFile file = OpenDataFile(target, {uint64_t{64} << 10, true});
     for (;;) {
       if (file.RecordEof()) break;
-      if (LeftButtonDown()) break;
+      if (LeftButtonDown() || TakeKey({kKeySpace, kKeyEnter})) break;
       uint8_t record[2];
       file.ReadBlock(record, 2);
       ToneOn(uint16_t(record[0] | record[1] << 8));

@@ -1,6 +1,7 @@
 #include "mouse/mouse.h"
 
 #include "platform/machine.h"
+#include "platform/services.h"
 
 SavedMouseCell SavedMouse;
 
@@ -8,7 +9,7 @@ namespace {
 
 int DriverButtons() {
   int x, y, b;
-  PC.MouseState(x, y, b);
+  PC.MouseState(x, y, b, true);
   return b;
 }
 
@@ -73,4 +74,33 @@ void WaitForClick() {
   WaitLeftReleased();
   WaitLeftPressed();
   WaitLeftReleased();
+}
+
+uint16_t TakeKey(KeySet keys) {
+  if (EscWaiting()) return kKeyEsc;
+  auto inSet = [](uint16_t word, const void* set) {
+    for (uint16_t k : *static_cast<const KeySet*>(set))
+      if (NormalKey(word) == k) return true;
+    return false;
+  };
+  return NormalKey(TakeWaitingKey(inSet, &keys));
+}
+
+namespace {
+
+// Waits while the left button is (or is not) down; a key of the set ends it.
+uint16_t WaitWhileLeft(bool down, KeySet keys) {
+  while (LeftButtonDown() == down)
+    if (uint16_t key = TakeKey(keys)) return key;
+  return 0;
+}
+
+}  // namespace
+
+uint16_t WaitLeftPressedOrKey(KeySet keys) { return WaitWhileLeft(false, keys); }
+
+uint16_t WaitForClickOrKey(KeySet keys) {
+  if (uint16_t key = WaitWhileLeft(true, keys)) return key;
+  if (uint16_t key = WaitWhileLeft(false, keys)) return key;
+  return WaitWhileLeft(true, keys);
 }

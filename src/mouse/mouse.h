@@ -4,6 +4,9 @@
 // asks the driver afresh.
 
 #include <cstdint>
+#include <initializer_list>
+
+#include "platform/keys.h"
 
 // The cell HideMouse saved and ShowMouse puts the pointer back on.
 struct SavedMouseCell {
@@ -33,3 +36,15 @@ void WaitLeftPressed();
 // One whole new click: a press still held is let go first, then a press and
 // its release.
 void WaitForClick();
+
+// The same waits, ended by a key as well. keys are the words that act as the
+// click; they are taken from the buffer, and every other key stays there for
+// the main loop, as on the PC. ESC ends every wait and stays too, so that the
+// main loop reads it. They return the key word that ended the wait (kKeyEsc
+// for ESC), or 0 when the mouse did.
+using KeySet = std::initializer_list<uint16_t>;
+uint16_t WaitLeftPressedOrKey(KeySet keys);
+uint16_t WaitForClickOrKey(KeySet keys);
+// Without waiting: a key of the set taken from the buffer, kKeyEsc when an ESC
+// waits (left in the buffer), or 0.
+uint16_t TakeKey(KeySet keys);

@@ -49,6 +49,7 @@ PageLink ParseLinkLine(std::string_view line) {
 
 void LoadPage(std::string_view name) {
   name = name.substr(0, kPageNameLength);
+  ++Pages.Loads;
   HideMouse();
   MarkPageOnMap(name);
   // The biggest real page: 100 link lines, the separator and 1217 text

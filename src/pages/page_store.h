@@ -39,6 +39,7 @@ struct PageState {
   PageLink LinkTable[kMaxLinks + 1];  // entries 1 to 100; index 0 is unused
   PageStoreBlocks PageStore;          // unallocated until AllocatePageStore
   PageViewState ViewState;
+  uint32_t Loads = 0;  // pages loaded so far: a new page starts without keyboard focus
 };
 extern PageState Pages;
 // The reader's names for them.

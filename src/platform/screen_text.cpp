@@ -1,6 +1,7 @@
 #include "platform/screen_text.h"
 
 #include "platform/cp437.h"
+#include "platform/link_face.h"
 #include "platform/render.h"
 
 char32_t CellCodePoint(uint8_t g, bool loaded) {
@@ -50,6 +51,8 @@ char32_t CellCodePoint(uint8_t g, bool loaded) {
     default:
       break;
   }
+  // The link face: the underlined letters of every link.
+  if (uint8_t c = LinkFaceChar(g)) return GlyphCodePoint(c);
   // Icons and frame edges.
   if ((g >= 0xCD && g <= 0xDA) || g == 0xDE || g == 0xDF) return U' ';
   return GlyphCodePoint(g);

@@ -6,6 +6,10 @@ KeyboardState Keyboard;
 
 void WaitMs(uint16_t ms) { PC.WaitMs(ms); }
 
+uint32_t ClockMs() { return uint32_t(PC.NowUs() / 1000); }
+
+void WaitInputMs(uint16_t ms) { PC.WaitInputMs(ms); }
+
 void ToneOn(uint16_t hz) {
   if (hz <= 18) return;  // kept on purpose: docs/QUIRKS.md
   PC.SpeakerOn(kPitHz / hz);
@@ -25,6 +29,33 @@ uint8_t NextKey() {
   uint8_t ch = uint8_t(word & 0xFF);
   if (ch == 0) Keyboard.PendingScanCode = word >> 8;
   return ch;
+}
+
+uint16_t NextKeyWord() {
+  if (Keyboard.PendingScanCode >= 0) {
+    uint16_t word = uint16_t(Keyboard.PendingScanCode << 8);
+    Keyboard.PendingScanCode = -1;
+    return word;
+  }
+  return PC.ReadKey();
+}
+
+bool EscWaiting() {
+  if (!PC.KeyAvailable()) return false;
+  for (uint16_t word : PC.keyBuffer)
+    if ((word & 0xFF) == 27) return true;
+  return false;
+}
+
+uint16_t TakeWaitingKey(bool (*wanted)(uint16_t, const void*), const void* context) {
+  if (Keyboard.PendingScanCode >= 0 || !PC.KeyAvailable()) return 0;
+  for (auto it = PC.keyBuffer.begin(); it != PC.keyBuffer.end(); ++it)
+    if (wanted(*it, context)) {
+      const uint16_t word = *it;
+      PC.keyBuffer.erase(it);
+      return word;
+    }
+  return 0;
 }
 
 void SetBreakCheck(bool on) { PC.breakCheck = on; }

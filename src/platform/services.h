@@ -5,12 +5,26 @@
 #include <cstdint>
 
 void WaitMs(uint16_t ms);
+// The clock in milliseconds, and a wait of up to ms that the next input ends.
+uint32_t ClockMs();
+void WaitInputMs(uint16_t ms);
 // Tones of 18 Hz or less are ignored: the sound before goes on (docs/QUIRKS.md).
 void ToneOn(uint16_t hz);
 void ToneOff();
 bool KeyWaiting();
 // An extended key reads as two codes: 0, then its scan code.
 uint8_t NextKey();
+// The whole BIOS word of the next key (scan code << 8 | character), as the
+// keyboard service reads it; the second half of a key NextKey began comes as
+// a word of its own.
+uint16_t NextKeyWord();
+// Whether an ESC is among the keys waiting, wherever it stands: it closes
+// what is open and stays for the main loop.
+bool EscWaiting();
+// Takes out of the buffer the first waiting key for which wanted(word) holds
+// and returns its word, 0 when there is none; the other keys stay, in order,
+// for the main loop.
+uint16_t TakeWaitingKey(bool (*wanted)(uint16_t word, const void* context), const void* context);
 void SetBreakCheck(bool on);
 
 struct KeyboardState {

@@ -45,6 +45,15 @@ void OpenMap() {
   RunTopicMap();
 }
 
+void RunItem(int item) {
+  if (item == 1)
+    OpenMap();
+  else if (item == 2)
+    OpenContents();
+  else
+    GoBack();
+}
+
 }  // namespace
 
 void ResetBrowseMenu() { CurrentBrowseItem = ReaderState{}.CurrentBrowseItem; }
@@ -55,6 +64,7 @@ void DrawBrowseItems() {
     CurrentAttr = i == CurrentBrowseItem ? 0x70 : 0x17;
     WriteStyled(BrowseItems[i], 24, uint8_t(i + 2));
   }
+  CursorTo(24, uint8_t(CurrentBrowseItem + 2));
   ShowMouse();
 }
 
@@ -70,25 +80,29 @@ void BrowseMenu() {
   DrawBrowseItems();
   WaitLeftReleased();
 
+  // The keys move the highlight from the item chosen last; closing without a
+  // choice leaves that item as it was.
+  const int16_t chosen = CurrentBrowseItem;
   for (bool close = false; !close;) {
     if (LeftButtonDown() && (!Within(MouseColumn(), 23, 42) || !Within(MouseRow(), 2, 6))) close = true;
     if (LeftButtonDown() && Within(MouseColumn(), 24, 41)) {
-      switch (MouseRow()) {
-        case 3:
-          OpenMap();
-          close = true;
-          break;
-        case 4:
-          OpenContents();
-          close = true;
-          break;
-        case 5:
-          GoBack();
-          close = true;
-          break;
-        default:
-          break;  // the frame
+      const int row = MouseRow();
+      if (row >= 3 && row <= 5) {  // not the frame
+        RunItem(row - 2);
+        close = true;
       }
+    }
+    if (close) break;
+    const uint16_t key = TakeKey({kKeyUp, kKeyDown, kKeyEnter, kKeyF10, kKeyBackspace});
+    if (key == kKeyUp || key == kKeyDown) {
+      CurrentBrowseItem = int16_t((CurrentBrowseItem - 1 + (key == kKeyUp ? 2 : 1)) % 3 + 1);
+      DrawBrowseItems();
+    } else if (key == kKeyEnter) {
+      RunItem(CurrentBrowseItem);
+      close = true;
+    } else if (key) {
+      CurrentBrowseItem = chosen;
+      close = true;
     }
   }
 

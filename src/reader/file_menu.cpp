@@ -25,12 +25,18 @@ void FileMenu() {
   ShowMouse();
   CurrentAttr = 0x70;
   WriteStyled("Lopeta             ", 4, 3);  // always shown chosen
+  CursorTo(4, 3);
   WaitLeftReleased();
 
   for (bool close = false; !close;) {
     if (LeftButtonDown() && (!Within(MouseColumn(), 3, 23) || !Within(MouseRow(), 2, 4))) close = true;
     if (LeftButtonDown() && Within(MouseColumn(), 4, 22) && MouseRow() == 3) {
       QuitFlag = 1;
+      close = true;
+    }
+    // Enter chooses the one item; F10, Backspace and ESC close the menu.
+    if (uint16_t key = TakeKey({kKeyEnter, kKeyF10, kKeyBackspace})) {
+      if (key == kKeyEnter) QuitFlag = 1;
       close = true;
     }
   }

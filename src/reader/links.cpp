@@ -14,9 +14,8 @@
 namespace {
 
 // The marking is clipped to the screen's columns (docs/QUIRKS.md).
-void FollowPageLink(const PageLink& link) {
+void FollowPageLink(const PageLink& link, int row) {
   // Light grey on black while the new page is read; DrawPage replaces it.
-  const int row = MouseRow();
   for (int c = link.firstColumn; c <= link.lastColumn; ++c)
     if (c >= 1 && c <= 80) SetCellAttr(c, row, uint8_t((GetCell(c, row).attr & 0x0F) | 0x07));
   History.Current().topLine = ViewState.topLine;
@@ -54,16 +53,20 @@ bool LinkHit(const PageLink& link, int column, int row, int topLine) {
 }
 
 // Every link under the pointer is activated, not only the first (docs/QUIRKS.md).
-void ScanLinks() {
+namespace {
+
+// The scan of every link at a cell: the pointer's, asked afresh for each
+// link, or a fixed one.
+void Scan(bool pointer, int fixedColumn, int fixedRow) {
   const int n = ViewState.linkCount;
   for (int k = 1; k <= n; ++k) {
-    const int column = MouseColumn();
-    const int row = MouseRow();
+    const int column = pointer ? MouseColumn() : fixedColumn;
+    const int row = pointer ? MouseRow() : fixedRow;
     // A copy: a page link replaces the table while it is acted on.
     const PageLink link = LinkTable[k];
     if (!LinkHit(link, column, row, ViewState.topLine)) continue;
     if (link.kind == "t") {
-      FollowPageLink(link);
+      FollowPageLink(link, pointer ? MouseRow() : fixedRow);
       return;  // the table and the top line now describe another page
     }
     if (link.kind == "g")
@@ -76,3 +79,9 @@ void ScanLinks() {
       RunAnimation(link);
   }
 }
+
+}  // namespace
+
+void ScanLinks() { Scan(true, 0, 0); }
+
+void ActivateLinksAt(int column, int row) { Scan(false, column, row); }

@@ -9,3 +9,6 @@ bool LinkHit(const PageLink& link, int column, int row, int topLine);
 // Activates every link of the current page under the pointer, in table
 // order; a page link that has loaded its page ends the scan.
 void ScanLinks();
+// The same for the cell (column, row), as a click on it would: the keyboard's
+// Enter on the focused link.
+void ActivateLinksAt(int column, int row);

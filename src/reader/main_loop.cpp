@@ -6,9 +6,11 @@
 #include "pages/history.h"
 #include "pages/page_store.h"
 #include "pages/page_view.h"
+#include "platform/keys.h"
 #include "platform/services.h"
 #include "reader/browse_menu.h"
 #include "reader/file_menu.h"
+#include "reader/focus.h"
 #include "reader/links.h"
 #include "reader/menu_bar.h"
 #include "reader/thought_menu.h"
@@ -49,6 +51,24 @@ void LineDown() {
   UpdateScrollThumb();
 }
 
+// A press on an arrow moves one line; held, it repeats after 400 ms at 20
+// lines a second, as a keyboard repeats, not at the display's rate.
+void HoldArrow(void (*line)(), int row) {
+  constexpr uint32_t kDelayMs = 400, kRepeatMs = 50;
+  line();
+  uint32_t next = ClockMs() + kDelayMs;
+  // The right button goes back first, as in the passes of the loop.
+  while (LeftAt(row, 80) && !RightButtonDown()) {
+    const uint32_t now = ClockMs();
+    if (int32_t(now - next) >= 0) {
+      line();
+      next += kRepeatMs;
+    } else {
+      WaitInputMs(uint16_t(next - now));
+    }
+  }
+}
+
 void DragThumb() {
   MouseLimitArea(80, 3, 80, 24);
   const int16_t startRow = ViewState.thumbRow;
@@ -87,9 +107,9 @@ void PageUp() {
 // The left-button tests of a pass, in their order; the first that holds acts.
 void LeftButtonTests() {
   if (LeftAt(2, 80)) {
-    LineUp();
+    HoldArrow(LineUp, 2);
   } else if (LeftAt(25, 80)) {
-    LineDown();
+    HoldArrow(LineDown, 25);
   } else if (LeftOnTitle(kFileTitle)) {
     FileMenu();
     DrawPage();
@@ -109,6 +129,71 @@ void LeftButtonTests() {
   }
 }
 
+void ToTopLine(int16_t top) {
+  ViewState.topLine = top > 1 ? top : int16_t(1);
+  DrawPage();
+}
+
+// What a key does on the page; keys without a meaning here do nothing.
+void PageKey(uint16_t key) {
+  switch (key) {
+    case kKeyTab:
+    case kKeyShiftTab:
+      MoveFocus(key == kKeyTab ? 1 : -1);
+      return;
+    case kKeyEnter: {
+      int column, row;
+      if (!FocusCell(column, row)) return;
+      ClearFocusMark();
+      ActivateLinksAt(column, row);
+      return;
+    }
+    default:
+      break;
+  }
+  ClearFocusMark();
+  switch (key) {
+    case kKeyUp:
+      LineUp();
+      break;
+    case kKeyDown:
+      LineDown();
+      break;
+    case kKeyPgDn:
+    case kKeySpace:
+      PageDown();
+      break;
+    case kKeyPgUp:
+      PageUp();
+      break;
+    case kKeyHome:
+      ToTopLine(1);
+      break;
+    case kKeyEnd:
+      ToTopLine(GreatestTopLine());
+      break;
+    case kKeyBackspace:
+    case kKeyAltLeft:
+      Back();
+      DrawPage();
+      break;
+    case kKeyF10:
+    case kKeyAltT:
+      FileMenu();
+      DrawPage();
+      break;
+    case kKeyAltS:
+      BrowseMenu();
+      DrawPage();
+      break;
+    case kKeyAltA:
+      ThoughtMenu();
+      break;
+    default:
+      break;
+  }
+}
+
 }  // namespace
 
 int16_t TopLineForThumbRow(int row, int lineCount) {
@@ -125,7 +210,10 @@ int16_t TopLineForThumbRow(int row, int lineCount) {
   return int16_t(top);
 }
 
-void ResetReaderState() { Reader = ReaderState{}; }
+void ResetReaderState() {
+  Reader = ReaderState{};
+  Focus = FocusState{};
+}
 
 void RunReader() {
   DrawPage();
@@ -141,7 +229,15 @@ void RunReader() {
       }
     }
     LeftButtonTests();
-    while (KeyWaiting()) LastKey = NextKey();
+    // Each key is read whole and acted on before the next, so that a menu it
+    // opens takes the keys typed after it. LastKey ends as the last code the
+    // two-code reading would give: the scan code of an extended key.
+    while (!QuitFlag && KeyWaiting()) {
+      const uint16_t word = NextKeyWord();
+      LastKey = uint8_t((word & 0xFF) ? word & 0xFF : word >> 8);
+      if (LastKey != 27) PageKey(NormalKey(word));
+    }
     if (QuitFlag || LastKey == 27) return;
+    ShowFocus();
   }
 }

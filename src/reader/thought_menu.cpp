@@ -36,6 +36,8 @@ void ThoughtMenu() {
   for (int i = 0; i < n; ++i) shown[i] = std::string(target[i].size(), ' ');
 
   std::uniform_int_distribution<int> letter(0, 38);
+  const KeySet kCloseKeys = {kKeyEnter, kKeySpace, kKeyBackspace};
+  uint16_t closedBy = 0;
   for (;;) {
     // Only the characters that are still wrong are drawn again.
     for (int i = 0; i < n; ++i)
@@ -48,10 +50,13 @@ void ThoughtMenu() {
     bool complete = true;
     for (int i = 0; i < 7; ++i) complete = complete && shown[i] == target[i];
     if (complete || LeftButtonDown()) break;
+    // A closing key ends the reveal and closes the box at once, as a press does.
+    if ((closedBy = TakeKey(kCloseKeys))) break;
   }
 
+  CursorTo(6, uint8_t(box.top + 1));  // a screen reader reads the quotation from here
   ShowMouse();
-  WaitLeftPressed();
+  if (!closedBy) WaitLeftPressedOrKey(kCloseKeys);
   HideMouse();
   PopScreen();
   PopScreen();

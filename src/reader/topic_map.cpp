@@ -1,10 +1,13 @@
 #include "reader/topic_map.h"
 
+#include <cstdlib>
 #include <iterator>
+#include <vector>
 
 #include "display/font.h"
 #include "display/screen.h"
 #include "mouse/mouse.h"
+#include "platform/keys.h"
 #include "pages/history.h"
 #include "pages/map_table.h"
 #include "pages/page_store.h"
@@ -70,6 +73,72 @@ void PaintSelectedNode(uint8_t colours) {
   for (int r = node.y1; r <= node.y2; ++r)
     for (int c = node.x1; c <= node.x2; ++c)
       SetCellAttr(c, r, uint8_t((GetCell(c, r).attr & 0x08) | colours));
+  CursorTo(node.x1, node.y1);
+}
+
+// The labels' words in the link face, as a page shows its links; the spaces
+// around a label and the icons stay as they are.
+void MarkNodeLabels() {
+  for (int g = 1; g <= kMapGroups; ++g)
+    for (int k = 1; k <= MapTable.count[g]; ++k) {
+      const MapNode& node = MapTable.nodes[g][k];
+      for (int r = node.y1; r <= node.y2; ++r) {
+        int first = node.x1, last = node.x2;
+        while (first <= last && GetCell(first, r).glyph == ' ') ++first;
+        while (last >= first && GetCell(last, r).glyph == ' ') --last;
+        for (int c = first; c <= last; ++c) {
+          const ScreenCell cell = GetCell(c, r);
+          const GlyphEntry& e = StyleTables[5][cell.glyph];
+          if (!(cell.attr & 0x08) && (e.bits & 0x08)) SetCell(c, r, e.glyph, uint8_t(cell.attr | e.bits));
+        }
+      }
+    }
+}
+
+// All nodes in table order, the selected one of the current group at `at`.
+struct NodeRef {
+  int group, number;
+};
+
+std::vector<NodeRef> AllNodes(size_t& at) {
+  std::vector<NodeRef> nodes;
+  at = 0;
+  for (int g = 1; g <= kMapGroups; ++g)
+    for (int k = 1; k <= MapTable.count[g]; ++k) {
+      if (g == MapTable.currentGroup && k == MapTable.selected[g]) at = nodes.size();
+      nodes.push_back({g, k});
+    }
+  return nodes;
+}
+
+// The node a key moves the selection to: Tab and Shift+Tab the next and the
+// previous in table order, an arrow the nearest node that way.
+NodeRef NodeForKey(uint16_t key) {
+  size_t at;
+  const std::vector<NodeRef> nodes = AllNodes(at);
+  const size_t n = nodes.size();
+  if (key == kKeyTab) return nodes[(at + 1) % n];
+  if (key == kKeyShiftTab) return nodes[(at + n - 1) % n];
+  auto centre = [](const NodeRef& ref, int& x, int& y) {
+    const MapNode& m = MapTable.nodes[ref.group][ref.number];
+    x = m.x1 + m.x2, y = m.y1 + m.y2;  // doubled, to stay whole
+  };
+  int cx, cy;
+  centre(nodes[at], cx, cy);
+  NodeRef best = nodes[at];
+  long bestScore = -1;
+  for (const NodeRef& ref : nodes) {
+    int x, y;
+    centre(ref, x, y);
+    const int dx = x - cx, dy = y - cy;
+    const int along = key == kKeyRight ? dx : key == kKeyLeft ? -dx : key == kKeyDown ? dy : -dy;
+    const int across = key == kKeyRight || key == kKeyLeft ? dy : dx;
+    if (along <= 0) continue;
+    // Rows are twice as far apart as columns look; going straight wins.
+    const long score = long(along) * (key == kKeyUp || key == kKeyDown ? 2 : 1) + 4L * std::abs(across);
+    if (bestScore < 0 || score < bestScore) best = ref, bestScore = score;
+  }
+  return best;
 }
 
 void OpenNode(const MapNode& node) {
@@ -96,6 +165,7 @@ void DrawTopicMap() {
   for (uint8_t row = 6; row <= 22; ++row) WriteStyled("\xB3", 11, row);
   for (size_t i = 1; i < std::size(kMapTexts); ++i)
     WriteStyled(kMapTexts[i].text, kMapTexts[i].column, kMapTexts[i].row);
+  MarkNodeLabels();
   CurrentAttr = 0x78;
   for (const MapText& icon : kMapIcons) WriteStyled(icon.text, icon.column, icon.row);
 }
@@ -133,5 +203,25 @@ void RunTopicMap() {
       }
     }
     if (RightButtonDown()) close = true;
+    if (close) break;
+    const uint16_t key =
+        TakeKey({kKeyUp, kKeyDown, kKeyLeft, kKeyRight, kKeyTab, kKeyShiftTab, kKeyEnter, kKeyBackspace});
+    if (!key) continue;
+    HideMouse();
+    UnhighlightMapNode();
+    const int g = MapTable.currentGroup;
+    if (key == kKeyEnter) {
+      if (g >= 1 && g <= kMapGroups && MapTable.selected[g] >= 1 && MapTable.selected[g] <= MapTable.count[g])
+        OpenNode(MapTable.nodes[g][MapTable.selected[g]]);
+      close = true;
+    } else if (key == kKeyBackspace || key == kKeyEsc) {
+      close = true;
+    } else {
+      const NodeRef to = NodeForKey(key);
+      MapTable.currentGroup = uint8_t(to.group);
+      MapTable.selected[to.group] = uint8_t(to.number);
+    }
+    if (!close) HighlightMapNode();
+    ShowMouse();
   }
 }

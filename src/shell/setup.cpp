@@ -47,7 +47,7 @@ void SetUpReader() {
   PutText("                VELMORA");
   MoveCursor(21, 13);
   PutText("          Velmoran tekij\x84t 2026");
-  WaitLeftPressed();
+  WaitLeftPressedOrKey({kKeyEnter, kKeySpace});
   ShowPicture("kello");  // waits for the release and a new click itself
 
   LoadScreenFont();

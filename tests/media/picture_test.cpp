@@ -47,7 +47,7 @@ TEST_F(PictureTest, EnteredWithTheButtonDownItWaitsForANewClickOnly) {
   });
   Then([] {
     PC.mouse.buttons = 0;
-    PC.keyBuffer.push_back(27);
+    PC.keyBuffer.push_back(0x256B);  // a key that closes nothing: left for the main loop
   });
   Then([] { Press(); });
   Then([] {

@@ -45,7 +45,7 @@ TEST_F(MainLoopTest, PagesDownAndUpStopAtTheEnds) {
   EXPECT_EQ(tops, (std::vector<int>{24, 47, 70, 77, 54, 31, 8, 1}));
 }
 
-TEST_F(MainLoopTest, ArrowsDoNothingAtTheEndsAndHoldingScrollsToTheEnd) {
+TEST_F(MainLoopTest, ArrowsDoNothingAtTheEndsAndAPressMovesOneLine) {
   Then([] {
     SetCellGlyph(1, 10, '#');  // a redraw would wipe it
     PointAt(80, 2);
@@ -58,19 +58,35 @@ TEST_F(MainLoopTest, ArrowsDoNothingAtTheEndsAndHoldingScrollsToTheEnd) {
     PointAt(80, 25);
     Press();
   });
-  // Held: one line per pass until the last top line, then the reader idles.
+  // Still held at the next wait: one line, the repeat has not begun
+  // (its timing is a scenario of velmora-script, which has a clock).
   Then([this] {
     tops.push_back(ViewState.topLine);
-    EXPECT_EQ(RowText(25, 1, 9), "vlmr 100 ");
-    EXPECT_EQ(RowText(2, 1, 8), "vlmr 77 ");
-    EXPECT_EQ(GetCell(80, 24).glyph, 0xFE);
-    EXPECT_EQ(GetCell(80, 3).glyph, ' ');
+    EXPECT_EQ(RowText(25, 1, 8), "vlmr 25 ");
+    EXPECT_EQ(RowText(2, 1, 7), "vlmr 2 ");
     Release();
   });
+  // The thumb to the bottom: the last top line, where the down arrow does nothing.
+  Then([] {
+    PointAt(80, 3);
+    Press();
+  });
+  Then([] { PointAt(80, 24); });
+  Then([] { Release(); });
+  Then([this] {
+    tops.push_back(ViewState.topLine);
+    SetCellGlyph(1, 10, '#');
+  });
   Click(80, 25);
-  Then([this] { tops.push_back(ViewState.topLine); });
+  Then([this] {
+    tops.push_back(ViewState.topLine);
+    EXPECT_EQ(GetCell(1, 10).glyph, '#');
+    EXPECT_EQ(RowText(25, 1, 9), "vlmr 100 ");
+    EXPECT_EQ(GetCell(80, 24).glyph, 0xFE);
+    EXPECT_EQ(GetCell(80, 3).glyph, ' ');
+  });
   EXPECT_FALSE(Run());
-  EXPECT_EQ(tops, (std::vector<int>{1, 77, 77}));
+  EXPECT_EQ(tops, (std::vector<int>{1, 2, 77, 77}));
 }
 
 TEST_F(MainLoopTest, ThumbDrag) {
@@ -121,15 +137,15 @@ TEST_F(MainLoopTest, BackComesFirstWhenBothButtonsAreDown) {
     Press(3);
   });
   // The back step waits for the right button; the left one then scrolls
-  // the page it went back to.
+  // the page it went back to by a line.
   Then([] { Release(2); });
   Then([this] {
     tops.push_back(ViewState.topLine);
-    EXPECT_EQ(RowText(2, 1, 8), "vlmr 77 ");
+    EXPECT_EQ(RowText(2, 1, 7), "vlmr 2 ");
     Release(1);
   });
   EXPECT_FALSE(Run());
-  EXPECT_EQ(tops, (std::vector<int>{77}));
+  EXPECT_EQ(tops, (std::vector<int>{2}));
 }
 
 TEST_F(MainLoopTest, ClicksThatHitNothingChangeNothing) {

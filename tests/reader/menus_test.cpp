@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/link_face.h"
+
 #include "display/screen.h"
 #include "pages/page_view.h"
 #include "reader/browse_menu.h"
@@ -146,7 +148,8 @@ TEST_F(MenuTest, BrowseMenuWaitsForBothButtonsAndIgnoresTheRightInItsLoop) {
   EXPECT_EQ(History.index, 1);
 }
 
-// The labels of the map in each node's rectangle, read from the drawing.
+// The labels of the map in each node's rectangle, read from the drawing;
+// their words are in the link face, as links are.
 TEST_F(MenuTest, MapDrawingPutsEachLabelInItsNode) {
   const char* labels[5][11] = {
       {},
@@ -164,17 +167,22 @@ TEST_F(MenuTest, MapDrawingPutsEachLabelInItsNode) {
       const MapNode& n = MapTable.nodes[g][k];
       std::string text;
       for (int r = n.y1; r <= n.y2; ++r)
-        for (int c = n.x1; c <= n.x2; ++c) text += char(GetCell(c, r).glyph);
+        text += ShownText(r, n.x1, n.x2 - n.x1 + 1);
       EXPECT_EQ(text, labels[g][k]) << "group " << g << " node " << k;
     }
-  EXPECT_EQ(RowText(13, 7, 29), "tvk\xC4\xC5\xC4\xD5\xD6 B. evoluutioteoria\xC4\xB4");
-  EXPECT_EQ(RowText(18, 22, 51),
+  EXPECT_EQ(ShownText(13, 7, 29), "tvk\xC4\xC5\xC4\xD5\xD6 B. evoluutioteoria\xC4\xB4");
+  EXPECT_EQ(ShownText(18, 22, 51),
             "m            \xC0\xC4"
             "B. evoluutioteoria\xC4\xC5\xC4Olemassaolon t.");
   EXPECT_EQ(GetCell(11, 21).glyph, 0xB3);
   EXPECT_EQ(GetCell(11, 22).glyph, 0xC3);
   EXPECT_EQ(Attr(13, 5), 0x78);  // icons from the loaded font
-  EXPECT_EQ(Attr(16, 5), 0x70);
+  EXPECT_EQ(Attr(15, 5), 0x70);  // the space before a label stays plain
+  EXPECT_EQ(Attr(16, 5), 0x78);  // the label in the link face
+  EXPECT_EQ(GetCell(16, 5).glyph, LinkFaceGlyph('P'));
+  EXPECT_EQ(Attr(14, 13), 0x78);  // the icon of B. evoluutioteoria
+  EXPECT_EQ(Attr(10, 13), 0x70);  // the lines between the labels stay plain
+  EXPECT_EQ(GetCell(10, 13).glyph, 0xC4);
 }
 
 TEST_F(MenuTest, HighlightKeepsTheFontBit) {
@@ -185,11 +193,12 @@ TEST_F(MenuTest, HighlightKeepsTheFontBit) {
   HighlightMapNode();
   EXPECT_EQ(Attr(13, 5), 0x1F);
   EXPECT_EQ(Attr(15, 5), 0x17);
-  EXPECT_EQ(Attr(22, 5), 0x17);
+  EXPECT_EQ(Attr(22, 5), 0x1F);  // the label's last letter, in the link face
   EXPECT_EQ(Attr(23, 5), 0x70);
   UnhighlightMapNode();
   EXPECT_EQ(Attr(13, 5), 0x78);
   EXPECT_EQ(Attr(15, 5), 0x70);
+  EXPECT_EQ(Attr(22, 5), 0x78);
 }
 
 class MapTest : public MenuTest {

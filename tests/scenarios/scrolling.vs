@@ -1,7 +1,7 @@
 # Line, page and thumb scrolling on a page of 60 lines (top lines 1 to 37).
 click 40 12
 click 40 12
-# A short hold on an arrow is one line: one line per pass, one pass per frame.
+# A click on an arrow is one line.
 step 10
 click 80 25
 expect 2 1                 
@@ -32,9 +32,11 @@ release
 expect 2 1 Rivi 19
 expect 13 80 ■
 expect 3 80  
-# Holding the down arrow runs to the last top line and stops there.
+# Holding the down arrow for two seconds (a line, then from 400 ms on 20 a
+# second: 33 more) runs to the last top line and stops there.
 move 80 25
 press
+wait 2000
 release
 expect 2 1 Rivi 37
 expect 25 1 Viimeinen rivi

@@ -32,7 +32,7 @@ TEST_F(SetUpTest, TitleOverTheDosScreenThenThePictureUntilANewClick) {
     EXPECT_EQ(GetCell(62, 12).attr, 0x07);  // no shadow that far
     EXPECT_EQ(GetCell(1, 24).glyph, 'C');
     EXPECT_EQ(PC.CursorShape(), 6000);
-    PC.keyBuffer.push_back(27);  // typed at the title: left for the main loop
+    PC.keyBuffer.push_back(0x256B);  // typed at the title, closing nothing: left for the main loop
     Press();
   });
   Then([] {

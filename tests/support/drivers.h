@@ -6,6 +6,7 @@
 #include <string>
 
 #include "display/screen.h"
+#include "platform/link_face.h"
 #include "platform/machine.h"
 
 // Puts the pointer on a cell (1-based), as a move of the user's mouse.
@@ -22,3 +23,14 @@ inline std::string RowText(int row, int column = 1, int length = -1) {
   return s;
 }
 inline bool RowStarts(int row, const std::string& text) { return RowText(row, 1, int(text.size())) == text; }
+// The characters a row shows, a link's letters in the link face read as the
+// letters they draw.
+inline std::string ShownText(int row, int column = 1, int length = -1) {
+  std::string s;
+  for (int c = column; c <= 80 && (length < 0 || int(s.size()) < length); ++c) {
+    const ScreenCell cell = GetCell(c, row);
+    const uint8_t linked = (cell.attr & 0x08) ? LinkFaceChar(cell.glyph) : 0;
+    s += char(linked ? linked : cell.glyph);
+  }
+  return s;
+}

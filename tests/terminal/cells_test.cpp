@@ -11,6 +11,7 @@
 using term::Cell;
 using term::kBold;
 using term::kItalic;
+using term::kUnderline;
 
 namespace {
 
@@ -50,6 +51,16 @@ TEST(LoadedGlyphs, PositionsOfTheStyleTables) {
       {0x20, U'\u2500', 0},
       {0xB9, U'\u03b4', 0},
       {0x3B, U'\u221e', 0},
+      // The link face: its letters underlined.
+      {0x01, U'A', kUnderline},
+      {0x1A, U'Z', kUnderline},
+      {0xE0, U'a', kUnderline},
+      {0xF9, U'z', kUnderline},
+      {0x1B, U'\u00e4', kUnderline},
+      {0x1E, U'\u00d6', kUnderline},
+      {0xC0, U'0', kUnderline},
+      {0xFA, U'[', kUnderline},
+      {0xBD, U'\u00e9', kUnderline},
       // Title ends: the dark half towards the highlighted title.
       {0xDE, U'\u2590', 0},
       {0xDF, U'\u258c', 0},
@@ -124,15 +135,16 @@ TEST(CellOfFrame, BlinkAndPointer) {
 }
 
 TEST(CellOfFrame, FreePositionsAreToldByTheirPicture) {
+  // 1F, 7F and BA are positions no face of the reader uses.
   FrameFixture x;
-  std::memset(&x.font[0xF0 * 16], 0x00, 16);
-  std::memset(&x.font[0xF1 * 16], 0xFF, 16);
-  x.Set(1, 2, 0xF0, 0x78);
-  x.Set(2, 2, 0xF1, 0x78);
-  x.Set(3, 2, 0xF2, 0x78);
+  std::memset(&x.font[0x1F * 16], 0x00, 16);
+  std::memset(&x.font[0x7F * 16], 0xFF, 16);
+  x.Set(1, 2, 0x1F, 0x78);
+  x.Set(2, 2, 0x7F, 0x78);
+  x.Set(3, 2, 0xBA, 0x78);
   EXPECT_EQ(x.At(1, 2), term::Blank(7));
   EXPECT_EQ(x.At(2, 2), (Cell{U'\u2588', 0, 7, 0}));
-  EXPECT_EQ(uint32_t(x.At(3, 2).ch), uint32_t(GlyphCodePoint(0xF2)));
+  EXPECT_EQ(uint32_t(x.At(3, 2).ch), uint32_t(GlyphCodePoint(0xBA)));
 }
 
 // 25 rows in a terminal of 24: the top and bottom rows reach the menu bar and

@@ -111,7 +111,7 @@ void ExpectShows(const VtModel& vt, const Grid& want, const std::string& context
 Cell RandomCell(std::mt19937& rng) {
   static const char32_t kChars[] = {U'a', U'Z', U'\u00e4', U'\u2500', U'\u2591', U' ', U' ', U' ', U'\u28FF'};
   Cell c{kChars[rng() % 9], uint8_t(rng() % 17), uint8_t(rng() % 9 == 0 ? term::kDefaultColour : rng() % 8),
-         uint8_t(rng() % 8)};
+         uint8_t(rng() % 8)};  // bold, italic, underline
   return term::Normalised(c);
 }
 
@@ -304,7 +304,8 @@ TEST(Encoder, TakesTheNearestOf256Colours) {
 }
 
 // Bold never brightens a dark colour the page depends on where the terminal
-// draws bold as bright; italics it has no face for become an underline.
+// draws bold as bright; italics it has no face for are left out, never shown
+// as the underline that marks links.
 TEST(Encoder, StylesStayWithinWhatTheTerminalShows) {
   struct Case {
     Cell in;
@@ -316,8 +317,9 @@ TEST(Encoder, StylesStayWithinWhatTheTerminalShows) {
       {Cell{U'a', 1, 7, term::kBold | term::kItalic}, {true, true}, term::kItalic},
       {Cell{U'a', 15, 1, term::kBold}, {true, true}, term::kBold},
       {Cell{U'a', 0, 7, term::kBold}, {false, true}, term::kBold},
-      {Cell{U'a', 0, 7, term::kItalic}, {false, false}, term::kUnderline},
-      {Cell{U'a', 0, 7, term::kItalic | term::kBold}, {true, false}, term::kUnderline},
+      {Cell{U'a', 0, 7, term::kItalic}, {false, false}, 0},
+      {Cell{U'a', 0, 7, term::kItalic | term::kBold}, {true, false}, 0},
+      {Cell{U'a', 0, 7, term::kUnderline}, {true, false}, term::kUnderline},
       {Cell{U'a', 0, 7, term::kItalic}, {false, true}, term::kItalic},
   };
   for (const Case& c : kCases) {

@@ -96,16 +96,19 @@ const Case kCases[] = {
     {"\x1bx", 0, "key:2D00"},      // Alt-x
     {"\x1b\x1b[A", 0, "key:011B key:4800"},
     {"\x1b[Z", 0, "key:0F00"},
-    // SGR mouse: press, drag, release; the right button; the wheel is ignored.
+    {"\x1b[1;3D", 0, "key:9B00"},  // Alt-Left
+    // SGR mouse: press, drag, release; the right button; the wheel as three arrow keys a notch.
     {"\x1b[<0;10;5M", 0, "mouse:10,5,b1"},
     {"\x1b[<0;10;5M\x1b[<32;11;6M\x1b[<0;11;6m", 0, "mouse:10,5,b1 mouse:11,6,b1 mouse:11,6,b0"},
     {"\x1b[<2;3;4M\x1b[<0;3;4M\x1b[<2;3;4m", 0, "mouse:3,4,b2 mouse:3,4,b3 mouse:3,4,b1"},
     {"\x1b[<35;70;20M", 0, "mouse:70,20,b0"},  // motion with nothing held
-    {"\x1b[<64;3;3M\x1b[<65;3;3M", 0, ""},
+    {"\x1b[<64;3;3M\x1b[<65;3;3M", 0, "key:4800 key:4800 key:4800 key:5000 key:5000 key:5000"},
+    {"\x1b[<66;3;3M\x1b[<128;3;3M", 0, ""},  // sideways wheel, extra buttons
     {"\x1b[<0;200;60M", 0, "mouse:200,60,b1"},
     // The old encoding: 32 + button, 32 + column, 32 + row; release says no button.
     {"\x1b[M *%\x1b[M#*%", 0, "mouse:10,5,b1 mouse:10,5,b0"},
     {"\x1b[M *%\x1b[M@+&", 0, "mouse:10,5,b1 mouse:11,6,b1"},  // motion with the left button held
+    {"\x1b[Ma+&", 0, "key:5000 key:5000 key:5000"},  // the wheel towards the user
     {"\x1b[M \xff\xff", 0, "mouse:223,223,b1"},
     {"\x1b[32;10;5M", 0, "mouse:10,5,b1"},  // urxvt's decimal form
     // urxvt names the last button in motion after its release: no press.

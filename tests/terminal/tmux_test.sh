@@ -83,7 +83,7 @@ reader)
   wait_for "Puuttuva kuva" || fail "the right button did not go back"
   # Hold the down arrow: the page scrolls while it is held.
   press 80 25
-  sleep 0.3
+  sleep 1.2  # a line, then from 400 ms on 20 a second
   release 80 25
   row 2 | grep -q "^Rivi" || fail "holding the arrow did not scroll: '$(row 2)'"
   # Drag the thumb to the bottom: the end of the page shows.
@@ -211,7 +211,7 @@ short)
   [[ "$(row 24)" == "Rivi 24:"*"↓" ]] || fail "the last row: '$(row 24)'"
   # The down arrow, held on the bottom row, scrolls.
   press 80 24
-  sleep 0.3
+  sleep 1.2  # a line, then from 400 ms on 20 a second
   release 80 24
   wait_row 1 "Rivi*" || fail "the down arrow did not scroll: '$(row 1)'"
   # Up to the menu bar, and out through the File menu.
@@ -223,6 +223,20 @@ short)
   wait_for "Lopeta" || fail "no File menu"
   click 8 3
   expect_restored "80 x 24" 0
+  ;;
+short-keys)
+  # 80 x 24: the view follows the keyboard focus to a link on the last row.
+  start 80 24
+  to_first_page || exit 1
+  click 8 4
+  wait_for "Toinen sivu on tässä." || fail "the link was not followed"
+  screen | grep -qF "Etusivulle" && fail "row 25 shows before anything asked for it"
+  send $'\t'
+  wait_row 24 "Etusivulle*" || fail "the view did not follow the focus to row 25: '$(row 24)'"
+  send $'\r'
+  wait_for "Testisivu" || fail "Enter did not follow the focused link"
+  send "q"
+  expect_restored "80 x 24 by keys" 0
   ;;
 grow)
   # 80 x 24 and a terminal that honours the request to grow to 25 rows: a

@@ -26,7 +26,7 @@ Files Sound() {
       "   4 1 4aanim\r\n"
       "   5 1 3r7\r\n"
       "+++\r\n"
-      "Muu sivu\r\n\x04Kuva\x02\r\nSoi\r\nAnim\r\n[7]\r\n";
+      "\x06Muu\x02 sivu\r\n\x06Kuva\x02\r\n\x06Soi\x02\r\n\x06" "Anim\x02\r\n\x06[7]\x02\r\n";
   f["muu"] = "+++\r\nx\r\n";
   f["kello"] = std::string(38400, '\x55');
   f["kuva"] = std::string(38400, '\0');
@@ -51,6 +51,7 @@ void AddLink(Files& f, const std::string& line) { f["vlmr"] = line + "\r\n" + f[
 TEST(DataCheck, SoundDirectoryPasses) {
   check::Report r = Check(Sound());
   for (const check::Fault& f : r.faults) ADD_FAILURE() << f.Text();
+  for (const check::Fault& f : r.warnings) ADD_FAILURE() << f.Text();
   EXPECT_EQ(r.pages, 20);
   EXPECT_EQ(r.links, 5);
   EXPECT_EQ(r.notes, 2);
@@ -103,6 +104,44 @@ TEST(DataCheck, CatchesEachFaultClass) {
     std::string text = r.faults[0].Text();
     EXPECT_EQ(text.rfind(std::string(c.where) + ": ", 0), 0u) << c.what << ": " << text;
     EXPECT_NE(text.find(c.message), std::string::npos) << c.what << ": " << text;
+  }
+}
+
+void SetText(Files& f, int line, const std::string& text) {
+  std::string& page = f["vlmr"];
+  size_t at = page.find("+++\r\n") + 5;
+  for (int k = 1; k < line; ++k) at = page.find("\r\n", at) + 2;
+  page.replace(at, page.find("\r\n", at) - at, text);
+}
+
+TEST(DataCheck, WarnsWhereTheLinkFaceAndTheLinksDisagree) {
+  struct Case {
+    const char* what;
+    std::function<void(Files&)> change;
+    std::vector<std::string> warnings;
+  };
+  const Case cases[] = {
+      {"link in the plain face", [](Files& f) { SetText(f, 1, "Muu sivu"); },
+       {"vlmr:1: warning: link columns 1-3 on text line 1: 3 cell(s) not in the link face"}},
+      {"link half marked", [](Files& f) { SetText(f, 3, "\x06S\x02oi"); },
+       {"vlmr:3: warning: link columns 1-3 on text line 3: 2 cell(s) not in the link face"}},
+      {"a character the face lacks", [](Files& f) { SetText(f, 5, "\x06[7]?\x02"); AddLink(f, "   5 1 4r7"); },
+       {"vlmr:1: warning: link columns 1-4 on text line 5: 1 cell(s) not in the link face"}},
+      {"marked words that are no link", [](Files& f) { SetText(f, 1, "\x06Muu\x02 \x06sivu\x02"); },
+       {"vlmr:7: warning: columns 5-8 are in the link face but are no link"}},
+      {"the face runs past its link", [](Files& f) { SetText(f, 1, "\x06Muu s\x02ivu"); },
+       {"vlmr:7: warning: columns 1-5 are in the link face but are no link"}},
+      {"the face carries to the next line", [](Files& f) { SetText(f, 5, "\x06[7]"); f["vlmr"] += "x\r\n"; },
+       {"vlmr:12: warning: column 1 is in the link face but is no link"}},
+  };
+  for (const Case& c : cases) {
+    Files files = Sound();
+    c.change(files);
+    check::Report r = Check(files);
+    EXPECT_TRUE(r.faults.empty()) << c.what << ": " << (r.faults.empty() ? "" : r.faults[0].Text());
+    std::vector<std::string> got;
+    for (const check::Fault& w : r.warnings) got.push_back(w.Text());
+    EXPECT_EQ(got, c.warnings) << c.what;
   }
 }
 

@@ -13,7 +13,7 @@ TEST(PageCompiler, ColumnsSkipStyleCodesAndMarkup) {
       {"{t:vlmr|Sisällys}", 1, 8},
       {"ab {t:vlmr|cd}", 4, 5},
       {"<h>Otsikko</h> {t:vlmr|x}", 9, 9},
-      {"<i>ää</i>\\{\\} {g:kello|<f>A</f>a}", 6, 7},
+      {"<i>ää</i>\\{\\} <f>A</f>{g:kello|aa}", 7, 8},
       {"{r:12|[12]}", 1, 4},
   };
   for (const Case& c : cases) {
@@ -30,6 +30,20 @@ TEST(PageCompiler, StyleCodesAtTagsAndCp437Bytes) {
   EXPECT_EQ(line.columns, 11);
 }
 
+TEST(PageCompiler, LinksAreWrittenInTheLinkFaceAndTheStyleAroundResumes) {
+  struct Case {
+    const char* source;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"a {t:vlmr|b c} d", "a \x06" "b c\x02 d"},
+      {"<i>a {t:vlmr|b} c</i>", "\x03" "a \x06" "b\x03 c\x02"},
+      {"<h>{r:3|[3]}</h>", "\x04\x06[3]\x04\x02"},
+      {"{t:a|x}{t:b|y}", "\x06x\x02\x06y\x02"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(markup::CompileLine(c.source, true).bytes, c.bytes) << c.source;
+}
+
 TEST(PageCompiler, WritesHeaderSeparatorAndCrLf) {
   pagec::Result r = pagec::CompilePage("% kommentti\n<h>Elämä</h>\n\nKatso {t:vlmr|tästä} ja {m:soodi|soi}.\n");
   ASSERT_TRUE(r.errors.empty());
@@ -39,7 +53,7 @@ TEST(PageCompiler, WritesHeaderSeparatorAndCrLf) {
             "+++\r\n"
             "\x04" "El\x84m\x84\x02\r\n"
             "\r\n"
-            "Katso t\x84st\x84 ja soi.\r\n");
+            "Katso \x06t\x84st\x84\x02 ja \x06soi\x02.\r\n");
 }
 
 TEST(PageCompiler, RefusesWithFileLineMessage) {
@@ -65,6 +79,10 @@ TEST(PageCompiler, RefusesWithFileLineMessage) {
       {"<b>x</b>", 1, "unknown tag '<b>'"},
       {"% ok\n\n<i>Åbo</i>", 3, "'Å' (U+00C5) has no italic glyph"},
       {"<i>mitä?</i>", 1, "'?' (U+003F) has no italic glyph"},
+      {"{t:vlmr|mitä?}", 1, "'?' (U+003F) has no glyph in the link face"},
+      {"<i>{t:vlmr|Åbo}</i>", 1, "'Å' (U+00C5) has no glyph in the link face"},
+      {"{t:vlmr|<i>x</i>}", 1, "tag inside a link"},
+      {"<i>{t:vlmr|x</i>}", 1, "tag inside a link"},
       {"a { b", 1, "'{' starts no link"},
       {"\\n", 1, "unknown escape"},
       {"a\tb", 1, "tab character"},

@@ -13,14 +13,11 @@ click 6 16
 png page.png
 text
 click 40 10 right
-# The thumb dragged near the end, then the down arrow held: it runs to the
-# last top line and stops there.
+# The thumb dragged to the bottom row: the last top line. (A held arrow
+# repeats in real time, which the page and the memory machine would not share.)
 move 80 3
 press
-move 80 22
-release
-move 80 25
-press
+move 80 24
 release
 png scrolled.png
 text

@@ -5,10 +5,7 @@ click 40 12
 click 40 12
 move 80 3
 press
-move 80 22
-release
-move 80 25
-press
+move 80 24
 release
 step 10
 click 32 14

@@ -197,6 +197,9 @@ TEST(KeysTest, KeysAsBiosWords) {
       {SDL_SCANCODE_DELETE, 0, 0x5300},     {SDL_SCANCODE_F1, 0, 0x3B00},      {SDL_SCANCODE_F10, 0, 0x4400},
       {SDL_SCANCODE_F11, 0, 0x8500},        {SDL_SCANCODE_F12, 0, 0x8600},     {SDL_SCANCODE_C, KMOD_LCTRL, 0x2E03},
       {SDL_SCANCODE_X, KMOD_LALT, 0x2D00},  {SDL_SCANCODE_1, KMOD_LALT, 0x0200},
+      // The enhanced keyboard's own codes for the grey keys and F-keys with modifiers.
+      {SDL_SCANCODE_LEFT, KMOD_LALT, 0x9B00}, {SDL_SCANCODE_UP, KMOD_LCTRL, 0x8D00}, {SDL_SCANCODE_PAGEDOWN, KMOD_LALT, 0xA100},
+      {SDL_SCANCODE_F10, KMOD_LSHIFT, 0x5D00}, {SDL_SCANCODE_F1, KMOD_LALT, 0x6800}, {SDL_SCANCODE_T, KMOD_LALT, 0x1400},
       // Typed characters come as text, not from the key.
       {SDL_SCANCODE_A, 0, 0},               {SDL_SCANCODE_A, KMOD_LSHIFT, 0},  {SDL_SCANCODE_2, KMOD_RALT, 0},
       {SDL_SCANCODE_KP_MINUS, 0, 0},        {SDL_SCANCODE_LSHIFT, 0, 0},

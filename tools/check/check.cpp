@@ -7,8 +7,10 @@
 #include <sstream>
 
 #include "animc/anim.h"
+#include "display/font.h"
 #include "pages/fields.h"
 #include "platform/cp437.h"
+#include "platform/link_face.h"
 
 namespace check {
 
@@ -49,14 +51,36 @@ struct Link {
 
 struct Page {
   std::vector<std::string> text;
+  int firstTextLine = 0;  // file line of text line 1
   std::vector<Link> links;
 };
+
+// Which cells of each text line show the link face, drawn as the reader draws
+// the page from its top: the style carries from line to line.
+std::vector<std::vector<bool>> LinkFaceCells(const std::vector<std::string>& text) {
+  InitStyleTables();
+  std::vector<std::vector<bool>> marked;
+  for (const std::string& line : text) {
+    std::vector<bool> row;
+    for (char ch : line) {
+      uint8_t b = static_cast<uint8_t>(ch);
+      if (b >= 0x02 && b <= 0x06) {
+        CurrentStyle = int16_t(b - 1);
+        continue;
+      }
+      const GlyphEntry& e = StyleTables[CurrentStyle][b];
+      row.push_back((e.bits & 0x08) && LinkFaceChar(e.glyph));
+    }
+    marked.push_back(std::move(row));
+  }
+  return marked;
+}
 
 struct Checker {
   std::filesystem::path dir;
   std::map<std::string, std::string> files;  // UTF-8 name -> name on disk
   std::map<std::string, std::string> lower;  // lower-case name -> name on disk
-  std::vector<Fault> faults;
+  std::vector<Fault> faults, warnings;
   Report report;
   std::set<std::string> checkedFiles;  // media files already looked at
   std::set<std::string> mediaFiles;
@@ -68,6 +92,9 @@ struct Checker {
 
   void Add(const std::string& file, int line, std::string message) {
     faults.push_back({file, line, std::move(message)});
+  }
+  void Warn(const std::string& file, int line, std::string message) {
+    warnings.push_back({file, line, "warning: " + std::move(message)});
   }
 
   // The name on disk for a link target (CP437), found as the reader's file
@@ -114,6 +141,7 @@ struct Checker {
       return page;
     }
     int firstText = static_cast<int>(i) + 1;
+    page.firstTextLine = firstText;
     page.text.assign(lines.begin() + static_cast<long>(i), lines.end());
     for (size_t k = 0; k < page.text.size(); ++k) {
       const std::string& t = page.text[k];
@@ -249,12 +277,53 @@ struct Checker {
     }
   }
 
+  // Every link's words in the link face, and the link face on nothing else.
+  void CheckMarking(const std::string& name, const Page& page) {
+    std::vector<std::vector<bool>> marked = LinkFaceCells(page.text);
+    std::vector<std::vector<bool>> linked(marked.size());
+    for (size_t k = 0; k < marked.size(); ++k) linked[k].assign(marked[k].size(), false);
+    auto range = [](int a, int b) { return std::to_string(a) + (a == b ? "" : "-" + std::to_string(b)); };
+    for (const Link& link : page.links) {
+      if (link.line < 1 || link.line > static_cast<int>(marked.size()) || link.first < 1 || link.first > link.last)
+        continue;
+      const std::vector<bool>& row = marked[link.line - 1];
+      int plain = 0;
+      for (int c = link.first; c <= link.last && c <= static_cast<int>(row.size()); ++c) {
+        linked[link.line - 1][c - 1] = true;
+        plain += !row[c - 1];
+      }
+      if (plain)
+        Warn(name, link.headerLine, "link columns " + range(link.first, link.last) + " on text line " +
+                                        std::to_string(link.line) + ": " + std::to_string(plain) +
+                                        " cell(s) not in the link face");
+    }
+    for (size_t k = 0; k < marked.size(); ++k) {
+      const std::vector<bool>& row = marked[k];
+      for (size_t c = 0; c < row.size();) {
+        if (!row[c]) {
+          ++c;
+          continue;
+        }
+        size_t end = c;
+        bool stray = false;
+        for (; end < row.size() && row[end]; ++end) stray = stray || !linked[k][end];
+        if (stray)
+          Warn(name, page.firstTextLine + static_cast<int>(k),
+               (end - c == 1 ? "column " : "columns ") + range(static_cast<int>(c) + 1, static_cast<int>(end)) +
+                   (end - c == 1 ? " is" : " are") + " in the link face but " + (end - c == 1 ? "is" : "are") +
+                   " no link");
+        c = end;
+      }
+    }
+  }
+
   void Run() {
     Walk();
-    std::stable_sort(faults.begin(), faults.end(), [](const Fault& a, const Fault& b) {
-      return a.file != b.file ? a.file < b.file : a.line < b.line;
-    });
+    auto byPlace = [](const Fault& a, const Fault& b) { return a.file != b.file ? a.file < b.file : a.line < b.line; };
+    std::stable_sort(faults.begin(), faults.end(), byPlace);
+    std::stable_sort(warnings.begin(), warnings.end(), byPlace);
     report.faults = faults;
+    report.warnings = warnings;
   }
 
   void Walk() {
@@ -292,6 +361,7 @@ struct Checker {
       ++report.pages;
       Page page = ReadPage(name);
       CheckLinks(name, page, queue);
+      CheckMarking(name, page);
     }
     if (!referRead && !Find("refer").empty()) ReadRefer();
 
@@ -330,7 +400,8 @@ std::string Report::Summary() const {
   return std::to_string(pages) + " pages, " + std::to_string(links) + " links, " + std::to_string(pictures) +
          " pictures, " + std::to_string(tunes) + " tunes, " + std::to_string(animations) + " animations, " +
          std::to_string(notes) + " notes: " +
-         (faults.empty() ? std::string("no faults") : std::to_string(faults.size()) + " faults");
+         (faults.empty() ? std::string("no faults") : std::to_string(faults.size()) + " faults") +
+         (warnings.empty() ? std::string() : ", " + std::to_string(warnings.size()) + " warnings");
 }
 
 Report CheckData(const std::filesystem::path& dir) {

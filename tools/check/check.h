@@ -15,7 +15,8 @@ struct Fault {
 };
 
 struct Report {
-  std::vector<Fault> faults;  // sorted by file and line
+  std::vector<Fault> faults;    // sorted by file and line
+  std::vector<Fault> warnings;  // what the reader survives but a reader of the page would miss
   int pages = 0, links = 0, pictures = 0, tunes = 0, animations = 0, notes = 0;
   std::string Summary() const;
 };

@@ -1,6 +1,7 @@
 // velmora-check [--glossary FILE] DIR: reports every fault of a data directory
-// as file:line: message, and with a glossary every use of a variant term as a
-// warning.
+// as file:line: message, then every warning as file:line: warning: message
+// (links and the link face that disagree, and with a glossary every use of a
+// variant term). Exit 1 only for a fault.
 #include <iostream>
 #include <string>
 
@@ -28,6 +29,7 @@ int main(int argc, char** argv) {
   if (!dir) return Usage();
   check::Report r = check::CheckData(dir);
   for (const check::Fault& f : r.faults) std::cout << f.Text() << "\n";
+  for (const check::Fault& f : r.warnings) std::cout << f.Text() << "\n";
   std::cout << "velmora-check: " << dir << ": " << r.Summary() << "\n";
   bool faulty = !r.faults.empty();
   if (glossaryPath) {

@@ -60,7 +60,7 @@ struct Origin {
   enum Kind { kNone, kDerived, kDrawn } kind = kNone;
   std::string file;
   int line = 0;
-  std::string how;  // "italic" or "bold"
+  std::string how;  // "italic", "bold" or "underline"
   int lost = 0;
 };
 
@@ -108,7 +108,7 @@ class Builder {
     const std::string& word = tokens[0];
     if (word == "glyph")
       Drawing(line, tokens);
-    else if (word == "italic" || word == "bold")
+    else if (word == "italic" || word == "bold" || word == "underline")
       Derivation(line, tokens);
     else if (word == "slant")
       SetSlant(line, tokens);
@@ -140,7 +140,7 @@ class Builder {
     slant_ = slant;
   }
 
-  // italic|bold XX[-YY] [from ZZ]
+  // italic|bold|underline XX[-YY] [from ZZ]
   void Derivation(int line, const std::vector<std::string>& tokens) {
     const std::string& how = tokens[0];
     if (tokens.size() != 2 && tokens.size() != 4) {
@@ -181,7 +181,7 @@ class Builder {
       }
       int lost = 0;
       Glyph rom = RomGlyph(rom_, source + (code - *first));
-      font_[code] = how == "italic" ? Italic(rom, slant_, lost) : Bold(rom, lost);
+      font_[code] = how == "italic" ? Italic(rom, slant_, lost) : how == "bold" ? Bold(rom, lost) : Underlined(rom);
       origin = {Origin::kDerived, file_->name, line, how, lost};
     }
   }
@@ -279,6 +279,12 @@ Glyph Bold(const Glyph& source, int& lost) {
     out[row] = static_cast<uint8_t>(source[row] | source[row] >> 1);
     lost += source[row] & 1;
   }
+  return out;
+}
+
+Glyph Underlined(const Glyph& source) {
+  Glyph out = source;
+  out[kUnderlineRow] = 0xFF;
   return out;
 }
 

@@ -9,6 +9,8 @@
 //                         ROM glyph ZZ (default XX) sheared by the slant into XX
 //   bold XX[-YY] [from ZZ]
 //                         ROM glyph ZZ widened by one pixel to the right into XX
+//   underline XX[-YY] [from ZZ]
+//                         ROM glyph ZZ with a full-width line on scan line 13
 //   glyph XX [name]       a drawing: exactly 16 rows of 8 '#' (set) or '.' follow
 //
 // Positions are two hex digits. Files are read in name order and directives in
@@ -61,6 +63,9 @@ BuildResult BuildFont(const std::vector<SourceFile>& files, const uint8_t* rom);
 // Derivations; lost counts the set pixels that fell out of the 8 columns.
 Glyph Italic(const Glyph& source, const Slant& slant, int& lost);
 Glyph Bold(const Glyph& source, int& lost);
+// The ROM's underscore row: under the baseline, across the descenders.
+constexpr int kUnderlineRow = 13;
+Glyph Underlined(const Glyph& source);
 
 Glyph RomGlyph(const uint8_t* rom, int code);
 std::vector<uint8_t> FontBytes(const Font& font);  // glyph n at offset 16 n

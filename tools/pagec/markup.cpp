@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/cp437.h"
+#include "platform/link_face.h"
 
 namespace markup {
 namespace {
@@ -68,6 +69,12 @@ bool LooksLikeTag(std::string_view rest) {
     if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '/')) return false;
   }
   return true;
+}
+
+char OpeningCode(char name) {
+  for (const Tag& t : kTags)
+    if (t.name == name && t.open) return t.open;
+  return kStylePlain;
 }
 
 std::string Target(std::string_view s, size_t& i, char kind) {
@@ -140,7 +147,9 @@ Line CompileLine(std::string_view s, bool allowLinks) {
   size_t i = 0;
   auto put = [&](std::string_view seq) {
     char b = ToCp437(seq);
-    if (style == 'i' && !HasItalicGlyph(static_cast<unsigned char>(b)))
+    if (inLink && !LinkFaceGlyph(static_cast<unsigned char>(b)))
+      throw Error(Describe(seq) + " has no glyph in the link face");
+    if (!inLink && style == 'i' && !HasItalicGlyph(static_cast<unsigned char>(b)))
       throw Error(Describe(seq) + " has no italic glyph");
     out.bytes += b;
     ++out.columns;
@@ -171,6 +180,7 @@ Line CompileLine(std::string_view s, bool allowLinks) {
       link.target = Target(s, i, kind);
       link.first = out.columns + 1;
       inLink = true;
+      out.bytes += kStyleLink;
       continue;
     }
     if (c == '}' && inLink) {
@@ -178,6 +188,7 @@ Line CompileLine(std::string_view s, bool allowLinks) {
       if (link.last < link.first) throw Error("link has no words");
       out.links.push_back(link);
       inLink = false;
+      out.bytes += style ? OpeningCode(style) : kStylePlain;
       ++i;
       continue;
     }
@@ -188,6 +199,7 @@ Line CompileLine(std::string_view s, bool allowLinks) {
       if (!tag && LooksLikeTag(s.substr(i)))
         throw Error("unknown tag '" + std::string(s.substr(i, s.find('>', i) - i + 1)) + "'");
       if (tag) {
+        if (inLink) throw Error("tag inside a link: the link face marks it already");
         if (tag->open) {
           if (style) throw Error(std::string("<") + tag->name + "> inside <" + style + ">: tags do not nest");
           style = tag->name;

@@ -13,6 +13,7 @@ constexpr char kStylePlain = 0x02;    // style 1, ROM font
 constexpr char kStyleItalic = 0x03;   // style 2, the loaded font at the same codes
 constexpr char kStyleHeading = 0x04;  // style 3, display face
 constexpr char kStyleFormula = 0x05;  // style 4, formula face
+constexpr char kStyleLink = 0x06;     // style 5, the underlined link face
 
 struct Link {
   int first = 0;  // screen column of the first cell, from 1
@@ -40,7 +41,8 @@ struct Diagnostic {
 // Formats "file:line: message".
 std::string Format(std::string_view file, const Diagnostic& d);
 
-// Compiles one source line. Links are refused unless allowLinks.
+// Compiles one source line. Links are refused unless allowLinks; each link's
+// words are written in the link face, then the style around the link resumes.
 // Throws Error for the first fault of the line.
 Line CompileLine(std::string_view utf8, bool allowLinks);
 

@@ -26,7 +26,7 @@ Result CompilePage(std::string_view source) {
       if (static_cast<int>(out.bytes.size()) > kMaxStoredBytes)
         throw markup::Error("line is " + std::to_string(out.bytes.size()) +
                             " bytes with its style codes (the reader keeps " +
-                            std::to_string(kMaxStoredBytes) + ")");
+                            std::to_string(kMaxStoredBytes) + "; each link takes two)");
       ++r.lines;
       for (const markup::Link& l : out.links) {
         header += LinkLine(r.lines, l) + "\r\n";

@@ -17,6 +17,8 @@
 
 #include "platform/cp437.h"
 #include "platform/dos_prompt.h"
+#include "platform/keys.h"
+#include "platform/link_face.h"
 #include "platform/memory/memory_backend.h"
 #include "platform/render.h"
 #include "platform/screen_text.h"
@@ -79,7 +81,12 @@ std::string Validate(const Command& c) {
     ButtonBit(c.args, 0, ok);
     return ok ? "" : c.verb + " [left|right]";
   }
-  if (c.verb == "key") return c.args.size() == 1 && (c.args[0] == "esc" || (num(0) && v >= 0 && v <= 255)) ? "" : "key N|esc";
+  if (c.verb == "key") {
+    uint16_t word;
+    bool named = c.args.size() == 1 && KeyWordOfName(c.args[0], word);
+    return named || (c.args.size() == 1 && num(0) && v >= 0 && v <= 255) ? "" : "key N|NAME|0xHHHH";
+  }
+  if (c.verb == "wheel") return c.args.size() == 1 && num(0) && v != 0 && v >= -100 && v <= 100 ? "" : "wheel N (-100 to 100, not 0)";
   if (c.verb == "step" || c.verb == "wait") return c.args.size() == 1 && num(0) && v >= 0 ? "" : c.verb + " MS";
   if (c.verb == "screen" || c.verb == "text" || c.verb == "attrs" || c.verb == "mode" || c.verb == "tones")
     return c.args.empty() ? "" : c.verb + " takes no argument";
@@ -176,7 +183,16 @@ class Runner : public IdleHandler {
       return false;
     }
     if (c.verb == "key") {
-      if (!ended_) PC.keyBuffer.push_back(c.args[0] == "esc" ? 27 : uint16_t(a));
+      uint16_t word = uint16_t(a);
+      KeyWordOfName(c.args[0], word);
+      if (!ended_) PC.keyBuffer.push_back(word);
+      Ran();
+      return true;
+    }
+    if (c.verb == "wheel") {
+      int notches = int(a < 0 ? -a : a);
+      if (!ended_)
+        for (int i = 0; i < kWheelLinesPerNotch * notches; ++i) PC.keyBuffer.push_back(WheelWord(int(a)));
       Ran();
       return true;
     }
@@ -230,9 +246,20 @@ class Runner : public IdleHandler {
     return false;
   }
 
+  // The character a cell shows: its glyph's, or a link's letter in the link
+  // face where bit 3 selects the loaded font (under a picture too, where the
+  // text waits for the font to come back with it).
+  static uint8_t ShownChar(int row, int col) {
+    const uint8_t* cell = PC.Text() + ((row - 1) * 80 + (col - 1)) * 2;
+    bool fontOff = PC.video.mode == 0x03 && !(PC.video.fontLoaded && (PC.video.blockSpecifier & 0x04));
+    bool loaded = !fontOff && (cell[1] & 0x08);
+    uint8_t linked = loaded ? LinkFaceChar(cell[0]) : 0;
+    return linked ? linked : cell[0];
+  }
+
   static std::string RowText(int row) {
     std::string s;
-    for (int col = 0; col < 80; ++col) s += GlyphToUtf8(PC.Text()[((row - 1) * 80 + col) * 2]);
+    for (int col = 1; col <= 80; ++col) s += GlyphToUtf8(ShownChar(row, col));
     return s;
   }
 
@@ -250,7 +277,7 @@ class Runner : public IdleHandler {
           ok = false;
           break;
         }
-        shown += char(PC.Text()[((row - 1) * 80 + (col - 1 + long(i))) * 2]);
+        shown += char(ShownChar(int(row), int(col + long(i))));
       }
       ok = ok && shown == wanted;
     }

@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "platform/cp437.h"
+#include "platform/link_face.h"
 #include "platform/render.h"
 
 namespace term {
@@ -15,7 +16,8 @@ Cell Normalised(Cell c) {
 
 Cell Within(Cell c, const StyleLimits& limits) {
   if (limits.boldBrightens && c.fg < 8) c.style &= uint8_t(~kBold);
-  if (!limits.italics && (c.style & kItalic)) c.style = uint8_t((c.style & ~kItalic) | kUnderline);
+  // The underline is the links' mark: emphasis without a face of its own shows plain.
+  if (!limits.italics && (c.style & kItalic)) c.style = uint8_t(c.style & ~kItalic);
   return c;
 }
 
@@ -88,6 +90,7 @@ LoadedGlyph LoadedGlyphAt(uint8_t code) {
     default:
       break;
   }
+  if (uint8_t c = LinkFaceChar(code)) return {GlyphCodePoint(c), kUnderline};
   if (code >= 0x30 && code <= 0x39) return {char32_t(code), 0};
   if (code == 0x7B) return {U'\u00E4', kItalic};
   if (code == 0x7C) return {U'\u00F6', kItalic};

@@ -56,7 +56,8 @@ struct StyleLimits {
   bool italics = true;
 };
 // The cell with the styles the terminal shows faithfully: no bold on a dark
-// colour that bold would brighten, an underline for italics it lacks.
+// colour that bold would brighten, no italics where it has no face for them
+// (an underline would make emphasis look like a link).
 Cell Within(Cell c, const StyleLimits& limits);
 
 // A terminal of 24 rows shows the screen's 25 from row 1 or from row 2 (view

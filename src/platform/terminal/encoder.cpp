@@ -405,10 +405,12 @@ void ScreenEncoder::Encode(const Grid& want, std::string& out) {
 }
 
 void ScreenEncoder::PlaceCursor(bool visible, int col, int row, std::string& out) {
+  // Shown or hidden, the cursor stands where it was put: screen readers and
+  // braille displays follow it.
+  if (col >= 0 && row >= 0) MoveTo(st_, row, col, out);
   // Between frames the terminal's characters are its usual ones.
   EndLineDrawing(st_.lineDrawing, out);
   if (visible) {
-    MoveTo(st_, row, col, out);
     if (!cursorVisible_) out += "\x1b[?25h";
   } else if (cursorVisible_) {
     out += "\x1b[?25l";

@@ -1,6 +1,7 @@
 #include "platform/terminal/input.h"
 
 #include "platform/cp437.h"
+#include "platform/keys.h"
 
 namespace term {
 
@@ -20,31 +21,18 @@ uint16_t Word(uint8_t scan, uint8_t ch) {
   return uint16_t(scan << 8 | ch);
 }
 
-// The grey keys: plain, ctrl, alt scan codes (shift gives the plain one).
-struct Extended {
-  uint8_t plain, ctrl, alt;
-};
-constexpr Extended kUp{0x48, 0x8D, 0x98}, kDown{0x50, 0x91, 0xA0}, kLeft{0x4B, 0x73, 0x9B},
-    kRight{0x4D, 0x74, 0x9D}, kHome{0x47, 0x77, 0x97}, kEnd{0x4F, 0x75, 0x9F}, kPgUp{0x49, 0x84, 0x99},
-    kPgDn{0x51, 0x76, 0xA1}, kIns{0x52, 0x92, 0xA2}, kDel{0x53, 0x93, 0xA3};
-
 // xterm modifier parameter: 1 + shift 1, alt 2, ctrl 4.
-uint16_t ExtendedKey(const Extended& k, int mod) {
-  int m = mod > 1 ? mod - 1 : 0;
-  if (m & 4) return Word(k.ctrl, 0);
-  if (m & 2) return Word(k.alt, 0);
-  return Word(k.plain, 0);
+int Modifiers(int mod) {
+  return mod > 1 ? mod - 1 : 0;
 }
 
-// F1-F12 with modifiers.
+uint16_t ExtendedKey(GreyKey k, int mod) {
+  return GreyKeyWord(k, Modifiers(mod) & 4, Modifiers(mod) & 2);
+}
+
 uint16_t FunctionKey(int n, int mod) {
-  int m = mod > 1 ? mod - 1 : 0;
-  if (n >= 11) {
-    int base = (m & 4) ? 0x89 : (m & 2) ? 0x8B : (m & 1) ? 0x87 : 0x85;
-    return Word(uint8_t(base + n - 11), 0);
-  }
-  int base = (m & 4) ? 0x5E : (m & 2) ? 0x68 : (m & 1) ? 0x54 : 0x3B;
-  return Word(uint8_t(base + n - 1), 0);
+  int m = Modifiers(mod);
+  return FunctionKeyWord(n, m & 1, m & 4, m & 2);
 }
 
 TermEvent KeyEvent(uint16_t word) {
@@ -193,22 +181,22 @@ size_t InputDecoder::ParseEscape(size_t at, std::vector<TermEvent>& out, bool fi
       uint16_t key = 0;
       switch (f) {
         case 'A':
-          key = ExtendedKey(kUp, 1);
+          key = ExtendedKey(GreyKey::Up, 1);
           break;
         case 'B':
-          key = ExtendedKey(kDown, 1);
+          key = ExtendedKey(GreyKey::Down, 1);
           break;
         case 'C':
-          key = ExtendedKey(kRight, 1);
+          key = ExtendedKey(GreyKey::Right, 1);
           break;
         case 'D':
-          key = ExtendedKey(kLeft, 1);
+          key = ExtendedKey(GreyKey::Left, 1);
           break;
         case 'H':
-          key = ExtendedKey(kHome, 1);
+          key = ExtendedKey(GreyKey::Home, 1);
           break;
         case 'F':
-          key = ExtendedKey(kEnd, 1);
+          key = ExtendedKey(GreyKey::End, 1);
           break;
         case 'P':
         case 'Q':
@@ -330,26 +318,26 @@ size_t InputDecoder::ParseCsi(size_t at, std::vector<TermEvent>& out) {
   uint16_t key = 0;
   switch (final) {
     case 'A':
-      key = ExtendedKey(kUp, mod);
+      key = ExtendedKey(GreyKey::Up, mod);
       break;
     case 'B':
-      key = ExtendedKey(kDown, mod);
+      key = ExtendedKey(GreyKey::Down, mod);
       break;
     case 'C':
-      key = ExtendedKey(kRight, mod);
+      key = ExtendedKey(GreyKey::Right, mod);
       break;
     case 'D':
-      key = ExtendedKey(kLeft, mod);
+      key = ExtendedKey(GreyKey::Left, mod);
       break;
     case 'H':
-      key = ExtendedKey(kHome, mod);
+      key = ExtendedKey(GreyKey::Home, mod);
       break;
     case 'F':
-      key = ExtendedKey(kEnd, mod);
+      key = ExtendedKey(GreyKey::End, mod);
       break;
     case 'Z':
-      key = 0x0F00;
-      break;  // shift-tab
+      key = kKeyShiftTab;
+      break;
     case 'P':
     case 'Q':
     case 'R':
@@ -360,23 +348,23 @@ size_t InputDecoder::ParseCsi(size_t at, std::vector<TermEvent>& out) {
       switch (param(0, 0)) {
         case 1:
         case 7:
-          key = ExtendedKey(kHome, mod);
+          key = ExtendedKey(GreyKey::Home, mod);
           break;
         case 2:
-          key = ExtendedKey(kIns, mod);
+          key = ExtendedKey(GreyKey::Ins, mod);
           break;
         case 3:
-          key = ExtendedKey(kDel, mod);
+          key = ExtendedKey(GreyKey::Del, mod);
           break;
         case 4:
         case 8:
-          key = ExtendedKey(kEnd, mod);
+          key = ExtendedKey(GreyKey::End, mod);
           break;
         case 5:
-          key = ExtendedKey(kPgUp, mod);
+          key = ExtendedKey(GreyKey::PgUp, mod);
           break;
         case 6:
-          key = ExtendedKey(kPgDn, mod);
+          key = ExtendedKey(GreyKey::PgDn, mod);
           break;
         case 11:
         case 12:
@@ -435,7 +423,14 @@ size_t InputDecoder::ParseString(size_t at, std::vector<TermEvent>& out) {
 }
 
 void InputDecoder::Mouse(int b, int col, int row, bool release, bool sgr, std::vector<TermEvent>& out) {
-  if (b & 64 || b & 128) return;  // the wheel and extra buttons mean nothing to a two-button mouse
+  if (b & 128) return;  // extra buttons mean nothing to a two-button mouse
+  if (b & 64) {
+    // The wheel: 64 away from the user, 65 towards; no release follows.
+    int notch = b & 3;
+    if (release || (b & 32) || notch > 1) return;
+    for (int i = 0; i < kWheelLinesPerNotch; ++i) out.push_back(KeyEvent(WheelWord(notch == 1 ? 1 : -1)));
+    return;
+  }
   int button = b & 3;
   auto bit = [](int button) { return button == 0 ? 1 : button == 2 ? 2 : 0; };
   if (b & 32) {

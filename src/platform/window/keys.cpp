@@ -1,6 +1,7 @@
 #include "platform/window/keys.h"
 
 #include "platform/cp437.h"
+#include "platform/keys.h"
 
 uint16_t BiosWordOfText(char32_t cp, uint8_t scan) {
   int c = CodePointToCp437(cp);
@@ -64,14 +65,27 @@ uint16_t BiosWordOfKey(SDL_Scancode key, uint16_t mod) {
     case SDL_SCANCODE_TAB: return (mod & KMOD_SHIFT) ? word : word | 9;
     default: break;
   }
+  bool ctrl = mod & KMOD_CTRL, alt = mod & KMOD_LALT;
+  switch (key) {
+    case SDL_SCANCODE_UP: return GreyKeyWord(GreyKey::Up, ctrl, alt);
+    case SDL_SCANCODE_DOWN: return GreyKeyWord(GreyKey::Down, ctrl, alt);
+    case SDL_SCANCODE_LEFT: return GreyKeyWord(GreyKey::Left, ctrl, alt);
+    case SDL_SCANCODE_RIGHT: return GreyKeyWord(GreyKey::Right, ctrl, alt);
+    case SDL_SCANCODE_HOME: return GreyKeyWord(GreyKey::Home, ctrl, alt);
+    case SDL_SCANCODE_END: return GreyKeyWord(GreyKey::End, ctrl, alt);
+    case SDL_SCANCODE_PAGEUP: return GreyKeyWord(GreyKey::PgUp, ctrl, alt);
+    case SDL_SCANCODE_PAGEDOWN: return GreyKeyWord(GreyKey::PgDn, ctrl, alt);
+    case SDL_SCANCODE_INSERT: return GreyKeyWord(GreyKey::Ins, ctrl, alt);
+    case SDL_SCANCODE_DELETE: return GreyKeyWord(GreyKey::Del, ctrl, alt);
+    default: break;
+  }
+  if (key >= SDL_SCANCODE_F1 && key <= SDL_SCANCODE_F12)
+    return FunctionKeyWord(key - SDL_SCANCODE_F1 + 1, mod & KMOD_SHIFT, ctrl, alt);
   bool letter = key >= SDL_SCANCODE_A && key <= SDL_SCANCODE_Z;
   // Left Alt only: AltGr types characters on many layouts (the Finnish @ and \).
-  if ((mod & KMOD_LALT) && (letter || (key >= SDL_SCANCODE_1 && key <= SDL_SCANCODE_0))) return word;
-  if ((mod & KMOD_CTRL) && letter) return word | uint16_t(key - SDL_SCANCODE_A + 1);
-  // Keys with a character of their own come as typed text; these have none.
-  bool extended = (key >= SDL_SCANCODE_F1 && key <= SDL_SCANCODE_F12) ||
-                  (key >= SDL_SCANCODE_INSERT && key <= SDL_SCANCODE_UP);
-  return extended ? word : 0;
+  if (alt && (letter || (key >= SDL_SCANCODE_1 && key <= SDL_SCANCODE_0))) return word;
+  if (ctrl && letter) return word | uint16_t(key - SDL_SCANCODE_A + 1);
+  return 0;  // keys with a character of their own come as typed text
 }
 
 #endif

@@ -17,6 +17,7 @@ std::unique_ptr<Backend> OpenWindowBackend(Machine&) {
 
 #include "platform/clock.h"
 #include "platform/dos_prompt.h"
+#include "platform/keys.h"
 #include "platform/sdl/sdl_loader.h"
 #include "platform/window/keys.h"
 #include "platform/window/window_backend.h"
@@ -237,6 +238,13 @@ bool WindowBackend::Handle(const SDL_Event& e) {
       in.buttons = buttons_;
       machine_.PostInput(in);
       return true;
+    }
+    case SDL_MOUSEWHEEL: {
+      int notches = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? e.wheel.y : -e.wheel.y;  // > 0: down the page
+      in.kind = InputEvent::Key;
+      in.key = WheelWord(notches);
+      for (int i = 0; i < kWheelLinesPerNotch * (notches < 0 ? -notches : notches); ++i) machine_.PostInput(in);
+      return notches != 0;
     }
     case SDL_KEYDOWN: {
       SDL_Scancode sc = e.key.keysym.scancode;

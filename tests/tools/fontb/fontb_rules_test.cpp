@@ -114,6 +114,15 @@ TEST(FontBuilderDerivation, BoldWidensByOnePixelToTheRight) {
   EXPECT_EQ(result.font[0x42], Filled(0x3E));
 }
 
+TEST(FontBuilderDerivation, UnderlineFillsScanLineThirteenAndKeepsTheRest) {
+  // 62h sits on the right edge: an underline pushes nothing out of the cell.
+  BuildResult result = Build("underline 01-02 from 61");
+  ASSERT_TRUE(result.Ok()) << Messages(result)[0];
+  for (int code : {0x01, 0x02})
+    for (int row = 0; row < 16; ++row)
+      EXPECT_EQ(result.font[code][row], row == 13 ? 0xFF : (code == 0x01 ? 0x40 : 0x01)) << code << " row " << row;
+}
+
 TEST(FontBuilderDerivation, RangesTakeTheirSourcesInStep) {
   // 41-43 from 61: 61->41, 62->42 (drawn over, as it would not fit), 63->43;
   // without 'from' a code is its own source.

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "fontsource.h"
+#include "platform/link_face.h"
 #include "platform/romfont.h"
 
 namespace fs = std::filesystem;
@@ -111,6 +112,32 @@ TEST_F(ShippedFont, EmphasisLettersLeanRight) {
     };
     EXPECT_GE(lean(bytes_) - lean(rom), 0.5) << "emphasis " << c;
   }
+}
+
+TEST_F(ShippedFont, LinkFaceIsTheRomLettersUnderlinedAtFreePositions) {
+  // Every character a link may hold, with the link face's glyph for it: the
+  // ROM's own glyph with scan line 13 full, in a position no other face uses.
+  const std::string characters =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789"
+      "\x84\x94\x8E\x99[]()-.,:!'\x82 ";
+  std::vector<int> owner(256, 0);
+  for (unsigned char c : characters) {
+    int g = LinkFaceGlyph(c);
+    ASSERT_NE(g, 0) << "no link glyph for " << int(c);
+    EXPECT_EQ(LinkFaceChar(uint8_t(g)), c) << std::hex << g;
+    EXPECT_EQ(owner[g], 0) << std::hex << g << " holds two characters";
+    owner[g] = c;
+    EXPECT_FALSE(g == 0x00 || (g >= 0x20 && g <= 0x7E) || (g >= 0x80 && g <= 0xB9) || g == 0xBB ||
+                 (g >= 0xCD && g <= 0xDF))
+        << std::hex << g << " belongs to another face";
+    for (int row = 0; row < 16; ++row)
+      EXPECT_EQ(bytes_[g * 16 + row], row == 13 ? 0xFF : RomFont[c * 16 + row]) << std::hex << g << " row " << row;
+  }
+  int glyphs = 0;
+  for (int g = 0; g < 256; ++g) glyphs += LinkFaceChar(uint8_t(g)) != 0;
+  EXPECT_EQ(glyphs, 78);
+  EXPECT_EQ(LinkFaceGlyph('?'), 0);
+  EXPECT_EQ(LinkFaceGlyph(0x86), 0);  // å
 }
 
 TEST_F(ShippedFont, MenuTitleEndsCloseTheHighlight) {
