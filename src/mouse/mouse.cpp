@@ -9,7 +9,7 @@ namespace {
 
 int DriverButtons() {
   int x, y, b;
-  PC.MouseState(x, y, b);
+  PC.MouseState(x, y, b, true);
   return b;
 }
 

@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#if __has_include(<execinfo.h>)
+#include <execinfo.h>
+#endif
+
 #include "platform/clock.h"
 
 Machine PC;
@@ -18,6 +22,26 @@ uint64_t Backend::NextFrameUs(uint64_t nowUs) {
 namespace {
 
 int Clamp(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
+
+constexpr uint64_t kFrameUs = 1000000 / 60;
+// A frame of the pointer or the blink is not started this close to the end of
+// a wait: the next note's start must not wait for a present.
+constexpr uint64_t kPresentMarginUs = 2000;
+
+#if __has_include(<execinfo.h>)
+// Where in the reader a test is made: its whole call stack, so that the same
+// operation called from two places of one pass counts twice.
+uint64_t CallSiteHash() {
+  uint64_t h = 1469598103934665603ull;
+  void* frames[48];
+  int n = backtrace(frames, 48);
+  for (int i = 0; i < n; ++i) {
+    auto v = reinterpret_cast<uintptr_t>(frames[i]);
+    for (int b = 0; b < 8; ++b) h = (h ^ ((v >> (8 * b)) & 0xFF)) * 1099511628211ull;
+  }
+  return h;
+}
+#endif
 
 }  // namespace
 
@@ -35,6 +59,7 @@ void Machine::PostInput(const InputEvent& event) { input.push_back(event); }
 // ---------------------------------------------------------------- video
 
 void Machine::SetMode(uint8_t mode) {
+  Changed();
   video.mode = mode;
   if (mode == 0x11) {
     std::memset(video.graphics.get(), 0, kGraphicsBytes);
@@ -54,9 +79,13 @@ void Machine::SetMode(uint8_t mode) {
   video.blockSpecifier = 0x00;
 }
 
-void Machine::SetCursorShape(uint16_t shape) { video.cursorShape = shape; }
+void Machine::SetCursorShape(uint16_t shape) {
+  Changed();
+  video.cursorShape = shape;
+}
 
 void Machine::SetCursorPosition(int column, int row) {
+  Changed();
   video.cursorColumn = Clamp(column, 1, 80);
   video.cursorRow = Clamp(row, 1, 25);
 }
@@ -65,6 +94,7 @@ void Machine::SetCursorPosition(int column, int row) {
 // rows left free become blanks in attr. n = 0, or n at least the height,
 // blanks the whole rectangle.
 void Machine::ScrollRect(int left, int top, int right, int bottom, int n, uint8_t attr, int dir) {
+  Changed();
   left = Clamp(left, 1, 80), right = Clamp(right, 1, 80);
   top = Clamp(top, 1, 25), bottom = Clamp(bottom, 1, 25);
   if (left > right || top > bottom) return;
@@ -97,6 +127,7 @@ void Machine::ScrollDown(int left, int top, int right, int bottom, int n, uint8_
 }
 
 void Machine::LoadUserFont(const uint8_t* glyphs, int count, int first, int bytesPerGlyph, int block) {
+  Changed();
   if (block != 1 || bytesPerGlyph != 16 || first < 0) return;
   for (int g = 0; g < count && first + g < 256; ++g)
     std::memcpy(&video.loadedFont[(first + g) * 16], glyphs + g * 16, 16);
@@ -105,16 +136,21 @@ void Machine::LoadUserFont(const uint8_t* glyphs, int count, int first, int byte
 }
 
 void Machine::SetPaletteRegister(uint8_t reg, uint8_t value) {
+  Changed();
   if (reg == 0x12) video.planeEnable = value & 0x0F;
 }
 
-void Machine::SetBlockSpecifier(uint8_t value) { video.blockSpecifier = value; }
+void Machine::SetBlockSpecifier(uint8_t value) {
+  Changed();
+  video.blockSpecifier = value;
+}
 
 uint8_t Machine::VideoStateProbe(uint16_t /*requestMask*/) {
   return backend && backend->DisplayPresent() ? 0x1C : 0x00;
 }
 
 void Machine::TeletypeBell() {
+  Changed();
   if (backend) backend->Beep();
 }
 
@@ -122,6 +158,7 @@ uint8_t Machine::InputStatus1() {
   // 70 Hz refresh with a retrace of about a tenth of the frame. A read outside
   // the retrace sleeps to its start, so polling loops do not spin.
   constexpr uint64_t kFrame = 1000000 / 70, kRetrace = kFrame / 10;
+  Changed();  // time passes: the reader's loop is not an idle one
   if (backend && !backend->ScansOut()) {
     // Nothing to keep in step with: a retrace begins when one is waited for
     // and ends at the next read, so a wait for either edge ends at once.
@@ -138,6 +175,7 @@ uint8_t Machine::InputStatus1() {
 // ---------------------------------------------------------------- mouse
 
 uint16_t Machine::MouseResetDriver() {
+  Changed();
   if (!backend || !backend->PointerPresent()) {
     mouse.installed = false;
     return 0;
@@ -151,52 +189,93 @@ uint16_t Machine::MouseResetDriver() {
 }
 
 void Machine::MouseShowPointer() {
+  Changed();
   if (mouse.hideCount < 0) ++mouse.hideCount;
 }
 
-void Machine::MouseHidePointer() { --mouse.hideCount; }
+void Machine::MouseHidePointer() {
+  Changed();
+  --mouse.hideCount;
+}
 
-void Machine::MouseState(int& x, int& y, int& buttons) {
+// In text mode the driver reports positions on the 8 x 8 grid of the cells.
+uint32_t Machine::MouseWord() const {
+  return uint32_t(mouse.x & ~7) << 10 | uint32_t(mouse.y & ~7) << 2 | (mouse.buttons & 3u);
+}
+
+void Machine::MouseState(int& x, int& y, int& buttons, bool testsButtons) {
   Poll();
-  // In text mode the driver reports positions on the 8 x 8 grid of the cells.
+  if (testsButtons)
+    while (IdleAt(MouseWord())) Block();
   x = mouse.x & ~7;
   y = mouse.y & ~7;
   buttons = mouse.buttons;
 }
 
 void Machine::MouseSetPosition(int x, int y) {
+  Changed();
   mouse.x = Clamp(x, mouse.minX, mouse.maxX);
   mouse.y = Clamp(y, mouse.minY, mouse.maxY);
+  if (backend) backend->PointerSet(mouse.x, mouse.y);
 }
 
 void Machine::MouseHorizontalLimits(int min, int max) {
+  Changed();
   if (min > max) std::swap(min, max);
   mouse.minX = Clamp(min, 0, 639), mouse.maxX = Clamp(max, 0, 639);
-  mouse.x = Clamp(mouse.x, mouse.minX, mouse.maxX);
+  int x = Clamp(mouse.x, mouse.minX, mouse.maxX);
+  if (x != mouse.x && backend) backend->PointerSet(x, mouse.y);
+  mouse.x = x;
 }
 
 void Machine::MouseVerticalLimits(int min, int max) {
+  Changed();
   if (min > max) std::swap(min, max);
   mouse.minY = Clamp(min, 0, 199), mouse.maxY = Clamp(max, 0, 199);
-  mouse.y = Clamp(mouse.y, mouse.minY, mouse.maxY);
+  int y = Clamp(mouse.y, mouse.minY, mouse.maxY);
+  if (y != mouse.y && backend) backend->PointerSet(mouse.x, y);
+  mouse.y = y;
 }
 
 void Machine::MouseSetRatio(int h, int v) {
+  Changed();
   mouse.ratioX = h;
   mouse.ratioY = v;
 }
 
-void Machine::MoveFromUser(int x, int y) { MouseSetPosition(x, y); }
+void Machine::MoveFromUser(int x, int y) {
+  Changed();
+  mouse.x = Clamp(x, mouse.minX, mouse.maxX);
+  mouse.y = Clamp(y, mouse.minY, mouse.maxY);
+  // Held at the driver's limits: an absolute pointer is held there too.
+  if ((mouse.x != x || mouse.y != y) && backend) backend->PointerSet(mouse.x, mouse.y);
+}
+
+void Machine::DrawnPointer(int& x, int& y) const {
+  x = mouse.x, y = mouse.y;
+  for (auto e = input.rbegin(); e != input.rend(); ++e)
+    if (e->kind == InputEvent::Motion) {
+      x = Clamp(e->x, mouse.minX, mouse.maxX);
+      y = Clamp(e->y, mouse.minY, mouse.maxY);
+      return;
+    }
+}
 
 // ---------------------------------------------------------------- keyboard
 
 bool Machine::KeyAvailable() {
   Poll();
+  while (IdleAt(keyBuffer.empty() ? 0 : 1)) Block();
   return !keyBuffer.empty();
 }
 
 uint16_t Machine::ReadKey() {
-  while (keyBuffer.empty()) Poll();
+  for (;;) {
+    Poll();
+    if (!keyBuffer.empty()) break;
+    if (IdleAt(0)) Block();
+  }
+  Changed();
   uint16_t word = keyBuffer.front();
   keyBuffer.pop_front();
   return word;
@@ -205,12 +284,14 @@ uint16_t Machine::ReadKey() {
 // ---------------------------------------------------------------- speaker, clock
 
 void Machine::SpeakerOn(uint32_t divisor) {
+  Changed();
   if (divisor == 0) divisor = 1;
   speakerDivisor = divisor;
   if (backend) backend->Speaker(divisor);
 }
 
 void Machine::SpeakerOff() {
+  Changed();
   speakerDivisor = 0;
   if (backend) backend->Speaker(0);
 }
@@ -225,6 +306,7 @@ void Machine::WaitInputMs(uint32_t ms) {
   PresentIfChanged(true);
   backend->WaitUntil(std::min(deadline, pendingInputDueUs_), true);
   ApplyInput();
+  Changed();  // time has passed: the tests after it are not idle ones
 }
 
 void Machine::WaitMs(uint32_t ms) {
@@ -238,23 +320,31 @@ void Machine::WaitMs(uint32_t ms) {
                       : now;
   uint64_t deadline = base + uint64_t{ms} * 1000;
   // What was drawn before the wait is on the screen during it.
-  if (FrameChanged()) {
+  if (ContentChanged()) {
     uint64_t boundary = std::min(backend->NextFrameUs(now), deadline);
     backend->WaitUntil(boundary, false);
     PresentIfChanged(false);
   }
-  // In slices, so that a close request ends even a pause of a minute at once.
-  constexpr uint64_t kCloseCheckUs = 100000;
-  for (uint64_t t = NowUs(); t < deadline; t = NowUs()) {
-    backend->WaitUntil(std::min(deadline, t + kCloseCheckUs), false);
-    for (const InputEvent& e : input)
-      if (e.kind == InputEvent::Close) {
-        input.clear();
-        throw EndRequest{};
+  // The driver draws the pointer and the adapter blinks while the reader
+  // waits; a close request ends even a pause of a minute at once.
+  for (;;) {
+    ThrowIfClosed();
+    now = NowUs();
+    if (now >= deadline) break;
+    // In slices as well, for a back end whose sleep input does not end.
+    constexpr uint64_t kCloseCheckUs = 100000;
+    uint64_t until = std::min(deadline, now + kCloseCheckUs), due = 0;
+    if (deadline - now > kPresentMarginUs) {
+      if (ShowHardwareChanges(due) && due < deadline - kPresentMarginUs) until = std::min(until, due);
+      if (shownBlinks_) {
+        uint64_t phase = NextBlinkUs();
+        if (phase < deadline - kPresentMarginUs) until = std::min(until, phase);
       }
+    }
+    backend->Sleep(until);
   }
   lastWaitDeadlineUs_ = deadline;
-  idlePolls_ = 0;  // time has passed: the polls after a wait are not idle ones
+  Changed();  // time has passed: the reads after a wait are not idle ones
 }
 
 // ---------------------------------------------------------------- pacing
@@ -280,8 +370,10 @@ Frame Machine::CurrentFrame() {
   f.blockSpecifier = video.blockSpecifier;
   f.blinkOn = AnythingBlinks() ? BlinkOn() : true;
   f.pointerVisible = PointerVisible() && video.mode == 0x03;
-  f.pointerColumn = mouse.x / 8 + 1;
-  f.pointerRow = mouse.y / 8 + 1;
+  int px, py;
+  DrawnPointer(px, py);
+  f.pointerColumn = px / 8 + 1;
+  f.pointerRow = py / 8 + 1;
   f.cursorShape = video.cursorShape;
   f.cursorColumn = video.cursorColumn;
   f.cursorRow = video.cursorRow;
@@ -289,14 +381,22 @@ Frame Machine::CurrentFrame() {
 }
 
 bool Machine::FrameChanged() {
-  if (!presentedAny_) return true;
+  if (ContentChanged()) return true;
   const Frame& s = shown_;
   bool pointerVisible = PointerVisible() && video.mode == 0x03;
+  if (pointerVisible != s.pointerVisible) return true;
+  int px, py;
+  DrawnPointer(px, py);
+  if (pointerVisible && (px / 8 + 1 != s.pointerColumn || py / 8 + 1 != s.pointerRow)) return true;
+  return video.mode == 0x03 && shownBlinks_ && BlinkOn() != s.blinkOn;
+}
+
+bool Machine::ContentChanged() {
+  if (!presentedAny_) return true;
+  const Frame& s = shown_;
   if (video.mode != s.mode || video.planeEnable != s.planeEnable || video.blockSpecifier != s.blockSpecifier ||
-      pointerVisible != s.pointerVisible || video.fontLoaded != (s.loadedFont != nullptr) ||
-      (video.fontLoaded && fontGeneration_ != shownFontGeneration_))
+      video.fontLoaded != (s.loadedFont != nullptr) || (video.fontLoaded && fontGeneration_ != shownFontGeneration_))
     return true;
-  if (pointerVisible && (mouse.x / 8 + 1 != s.pointerColumn || mouse.y / 8 + 1 != s.pointerRow)) return true;
   if (video.mode == 0x11) return std::memcmp(video.graphics.get(), shownGraphics_.data(), kGraphicsBytes) != 0;
   bool cursorShown = (video.cursorShape >> 8) <= 15;
   bool wasShown = (s.cursorShape >> 8) <= 15;
@@ -304,9 +404,7 @@ bool Machine::FrameChanged() {
   if (cursorShown && (video.cursorShape != s.cursorShape || video.cursorColumn != s.cursorColumn ||
                       video.cursorRow != s.cursorRow))
     return true;
-  if (std::memcmp(video.text.get(), shownText_.data(), kTextBytes) != 0) return true;
-  // The same cells as shown: only the blink phase can have changed.
-  return shownBlinks_ && BlinkOn() != s.blinkOn;
+  return std::memcmp(video.text.get(), shownText_.data(), kTextBytes) != 0;
 }
 
 bool Machine::PresentIfChanged(bool waitForFrameBoundary) {
@@ -319,6 +417,7 @@ bool Machine::PresentIfChanged(bool waitForFrameBoundary) {
   shownBlinks_ = AnythingBlinks();
   shown_ = f;
   presentedAny_ = true;
+  hardwareDueUs_ = kNoDeadline;
   ++frameCount;
   backend->Present(f);
   return true;
@@ -365,21 +464,105 @@ bool Machine::ApplyInput() {
   return changed;
 }
 
+void Machine::ThrowIfClosed() {
+  for (const InputEvent& e : input)
+    if (e.kind == InputEvent::Close) {
+      input.clear();
+      throw EndRequest{};
+    }
+}
+
+void Machine::Changed() { tests_.clear(); }
+
+void Machine::Collect() {
+  backend->WaitUntil(0, false);  // what has arrived, without sleeping
+  collectDueUs_ = NowUs() + kFrameUs;
+  if (ApplyInput()) Changed();
+}
+
+bool Machine::ShowHardwareChanges(uint64_t& dueUs) {
+  if (!FrameChanged()) {
+    hardwareDueUs_ = kNoDeadline;
+    return false;
+  }
+  uint64_t now = NowUs();
+  if (hardwareDueUs_ == kNoDeadline) hardwareDueUs_ = backend->NextFrameUs(now);
+  if (now < hardwareDueUs_) {
+    dueUs = hardwareDueUs_;
+    return true;
+  }
+  PresentIfChanged(false);
+  return false;
+}
+
 void Machine::Poll() {
   if (!backend) return;
-  backend->WaitUntil(0, false);  // collect what has arrived, without sleeping
-  bool changed = ApplyInput();
-  if (PresentIfChanged(true)) {
-    idlePolls_ = 0;
+  // Input is taken at the first read after a change, and then once a frame:
+  // a pass of the reader's loop sees one state, as a pass much faster than the
+  // input would.
+  if (tests_.empty() || NowUs() >= collectDueUs_) Collect();
+  // What the reader drew is shown at the next frame boundary, so a loop that
+  // draws runs at display rate. The pointer and the blink hold nothing up.
+  if (ContentChanged()) {
+    PresentIfChanged(true);
+    Changed();
+    Collect();  // what came while the frame was due
     return;
   }
-  if (changed) {
-    idlePolls_ = 0;
+  uint64_t due;
+  ShowHardwareChanges(due);
+}
+
+// The reader polls in loops, and nothing in it changes without input or time.
+// A loop that waits tests a button or a key; when the reader makes a test it
+// has already made since the last change (the same call, the same answer),
+// one whole round of its loop has done nothing, and every further round would
+// do the same. A pass is never cut short: each test of a pass is a call of its
+// own, and the inner loops of a pass (the link scan) read only the position.
+bool Machine::IdleAt(uint32_t result) {
+  if (!backend) return false;
+#if __has_include(<execinfo.h>)
+  uint64_t test = CallSiteHash() * 31 + result;
+  if (std::find(tests_.begin(), tests_.end(), test) != tests_.end()) {
+#if defined(__EMSCRIPTEN__)
+    static int dbg = 0;
+    if (dbg < 30) { ++dbg; static char t[16384]; emscripten_get_callstack(EM_LOG_C_STACK, t, sizeof t); for (char* c = t; *c; ++c) if (*c == '\n') *c = '|'; emscripten_log(0, "IDLE n=%d r=%u %.700s", int(tests_.size()), result, t); }
+#endif
+    return true;
+  }
+  if (tests_.size() >= 4096) tests_.clear();  // memory only: every loop repeats long before
+  tests_.push_back(test);
+  return false;
+#else
+  // No call stack to tell the tests of a pass apart (the browser): many more
+  // tests than any pass makes, all with nothing new.
+  constexpr size_t kIdleTests = 256;
+  if (tests_.size() + 1 >= kIdleTests) return true;
+  tests_.push_back(result);
+  return false;
+#endif
+}
+
+void Machine::Block() {
+  // Input that came in a wait of the reader's own (a frame, a note) first.
+  if (ApplyInput()) {
+    Changed();
     return;
   }
-  if (++idlePolls_ < kIdlePolls) return;
-  idlePolls_ = 0;
+  uint64_t due;
+  if (ShowHardwareChanges(due)) {
+    // The pointer or the blink phase is shown at its frame; then the reader
+    // looks again, at once if input comes first.
+    backend->Sleep(due);
+    Changed();  // anything may have come meanwhile, not only what a test sees
+    Collect();
+    ShowHardwareChanges(due);
+    return;
+  }
   uint64_t deadline = pendingInputDueUs_;
   if (shownBlinks_) deadline = std::min(deadline, NextBlinkUs());
   backend->WaitUntil(deadline, true);
+  Changed();  // the tests start over from this one
+  Collect();
+  ShowHardwareChanges(due);
 }

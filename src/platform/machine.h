@@ -3,11 +3,15 @@
 // speaker and clock. One model for every back end; the back end only shows frames,
 // delivers input and makes sound.
 //
-// Pacing: the reader is a set of polling loops. Every poll (mouse position and
-// buttons, key test, retrace bit) goes through Poll(): a poll that finds the screen
-// changed presents it at the next frame boundary, so a draw-and-poll loop runs at
-// display rate; a poll that keeps finding nothing new blocks until the next input
-// event or blink phase, so a waiting reader uses no CPU.
+// Pacing: the reader is a set of polling loops. Every read of the mouse or the
+// keyboard goes through Poll(): a read that finds the screen redrawn presents it
+// at the next frame boundary, so a draw-and-poll loop runs at display rate. When
+// the reader comes back to a button or key test it has already made, with the
+// same answer and nothing new since, its loop has gone round once with nothing
+// to do, and it blocks until the next input event or blink phase: a waiting
+// reader uses no CPU. The pointer and the blink are the hardware's: they are
+// shown at frame boundaries whatever the reader does, waits included, and
+// never hold it up.
 
 #include <cstdint>
 #include <deque>
@@ -56,6 +60,14 @@ class Backend {
   // Sleeps until the deadline (kNoDeadline: no time limit) while collecting input.
   // With wakeOnInput it returns as soon as an input event has been posted.
   virtual void WaitUntil(uint64_t deadlineUs, bool wakeOnInput) = 0;
+  // A timed wait of the reader (a note, a pause): sleeps to the deadline as
+  // exactly as it can, and may return early when input has been posted, so
+  // that the pointer is drawn while the reader waits. Unlike an idle wait, the
+  // reader is busy here: nothing that waits for it runs.
+  virtual void Sleep(uint64_t deadlineUs) { WaitUntil(deadlineUs, false); }
+  // The reader or the driver's limits put the pointer on this point of the
+  // virtual screen: a back end whose pointer is absolute follows it.
+  virtual void PointerSet(int /*x*/, int /*y*/) {}
   // Speaker: timer divisor of 1193181 Hz, 0 = silent.
   virtual void Speaker(uint32_t divisor) = 0;
   virtual void Beep() = 0;
@@ -128,7 +140,9 @@ struct Machine {
   uint16_t MouseResetDriver();                 // function 0
   void MouseShowPointer();                     // function 1
   void MouseHidePointer();                     // function 2
-  void MouseState(int& x, int& y, int& buttons); // function 3 (a poll)
+  // Function 3 (a poll); testsButtons: the caller looks at the buttons (a loop
+  // waits on those, never on the position alone).
+  void MouseState(int& x, int& y, int& buttons, bool testsButtons = false);
   void MouseSetPosition(int x, int y);         // function 4
   void MouseHorizontalLimits(int min, int max); // function 7
   void MouseVerticalLimits(int min, int max);   // function 8
@@ -136,6 +150,9 @@ struct Machine {
   bool PointerVisible() const { return mouse.installed && mouse.hideCount >= 0; }
   // Moves the pointer as the user would; the driver keeps it within its limits.
   void MoveFromUser(int x, int y);
+  // Where the driver draws the pointer: the newest position the user gave, even
+  // when the reader has not polled it yet.
+  void DrawnPointer(int& x, int& y) const;
 
   // --- keyboard BIOS ---
   bool KeyAvailable();        // a poll
@@ -154,29 +171,44 @@ struct Machine {
   // loop that watches the clock and the buttons, at no cost.
   void WaitInputMs(uint32_t ms);
 
-  // The pacing point; every poll above calls it.
+  // The pacing point; every read above calls it.
   void Poll();
   // Presents the screen if it changed since the last frame; returns whether it did.
   bool PresentIfChanged(bool waitForFrameBoundary);
   bool FrameChanged();
+  // Changed in what the reader drew (not only the pointer or the blink phase).
+  bool ContentChanged();
   Frame CurrentFrame();
   uint64_t frameCount = 0;
 
-  // Tuning of the pacing rule.
-  // More than the polls of the longest pass of any loop (the link scan reads
-  // the pointer twice per link, up to 100 links), or a held button would block
-  // half-way through a pass that spinning would have finished.
-  static constexpr int kIdlePolls = 256;
   static constexpr uint64_t kBlinkPhaseUs = 228571;  // 16 frames of 70 Hz
   static constexpr uint64_t kMinButtonHoldUs = 30000; // every button state lasts a while
 
  private:
+  // After a button or key test's Poll: true when the reader is idle at this
+  // test and should block (and then test again).
+  bool IdleAt(uint32_t result);
+  // Blocks until input, the next blink phase or the next due frame; then the
+  // reads start over.
+  void Block();
+  // Something the reader did or was given: its loop may do something else now.
+  void Changed();
+  void Collect();
   bool ApplyInput();
+  void ThrowIfClosed();
+  // Shows the pointer and blink phase when their frame is due; true when one
+  // is still to be shown, with its time in dueUs.
+  bool ShowHardwareChanges(uint64_t& dueUs);
+  uint32_t MouseWord() const;
   void ScrollRect(int left, int top, int right, int bottom, int n, uint8_t attr, int dir);
   bool AnythingBlinks() const;
   bool BlinkOn();
   uint64_t NextBlinkUs();
-  int idlePolls_ = 0;
+  // The button and key tests since the last change: where in the reader each
+  // was made (its call stack) and what it got.
+  std::vector<uint64_t> tests_;
+  uint64_t collectDueUs_ = 0;
+  uint64_t hardwareDueUs_ = kNoDeadline;  // the frame that shows the pointer or blink
   bool retrace_ = false;  // the retrace bit without a refresh, see InputStatus1
   uint64_t lastButtonChangeUs_ = 0;
   bool haveButtonChange_ = false;

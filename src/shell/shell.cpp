@@ -13,6 +13,7 @@
 #include "platform/cp437.h"
 #include "platform/failure.h"
 #include "platform/files.h"
+#include "platform/hardware_help.h"
 #include "platform/machine.h"
 #include "platform/services.h"
 #include "reader/main_loop.h"
@@ -32,12 +33,15 @@ void ConsoleLine(std::string_view cp437) {
   std::fputc('\n', stdout);
 }
 
-void HardwareMessage(std::string_view what) {
+// The reader's own message on its screen, and for a Linux user who reads no
+// Finnish a line on standard error that says what is missing.
+void HardwareMessage(std::string_view what, MissingHardware missing) {
   ConsoleLine("");
   ConsoleLine(what);
   ConsoleLine("(Ks. tiedosto VLMR.DOC, 2:Asennus ja k\x84ytt\x94.)");
   ConsoleLine("");
   std::fflush(stdout);
+  std::fprintf(stderr, "%s\n", HardwareHelp(missing).c_str());
 }
 
 void DiscardKeys() {
@@ -49,11 +53,11 @@ int Run() {
   InitTextDisplay();
   SetBreakCheck(false);
   if (!VgaPresent()) {
-    HardwareMessage("Ohjelma edellytt\x84\x84 toimiakseen VGA-n\x84yt\x94n.");
+    HardwareMessage("Ohjelma edellytt\x84\x84 toimiakseen VGA-n\x84yt\x94n.", MissingHardware::Display);
     return 1;
   }
   if (!MouseReset()) {
-    HardwareMessage("Ohjelma edellytt\x84\x84 toimiakseen hiiriajurin.");
+    HardwareMessage("Ohjelma edellytt\x84\x84 toimiakseen hiiriajurin.", MissingHardware::Pointer);
     return 1;
   }
   SetUpReader();
@@ -72,10 +76,10 @@ int Failed(int code) {
   try {
     ErrorExit();
   } catch (const EndRequest&) {
-    // The window was closed at the error box: end cleanly all the same.
+    // The window was closed at the error box: the screen is put back all the
+    // same, and the run still failed.
     SavedScreens.NextScreenSlot = 2;
     Shutdown();
-    return 0;
   }
   return code;
 }

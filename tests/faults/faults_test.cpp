@@ -472,13 +472,14 @@ void PrintTo(const CloseCase& c, std::ostream* os) {
 
 class WindowClosed : public FaultTest, public testing::WithParamInterface<CloseCase> {};
 
-TEST_P(WindowClosed, EndsCleanlyWithStatusZero) {
+// Status 0, except at the error box: the run failed (here: file not found).
+TEST_P(WindowClosed, EndsCleanly) {
   const CloseCase& c = GetParam();
   WholeRun run(dir.data());
   run.maxWaits = 40;  // no way out: the close must end it
   c.script(run);
   closedUs = 0;
-  EXPECT_EQ(run.Run(), 0);
+  EXPECT_EQ(run.Run(), c.errorBox ? 2 : 0);
   EXPECT_EQ(run.boxSeen, c.errorBox);
   // At once, or after the note or short tone under way at most.
   EXPECT_LE(run.mem.nowUs - closedUs, 500000u) << "the close took effect only after that many us";

@@ -2,12 +2,15 @@
 # Faults of the environment around the real window, under Xvfb:
 #   close_menu      the window closed (as a window manager's close button does)
 #                   while the File menu is open: status 0
+#   close_error_box the window closed while the error box is shown: the
+#                   failure's number (2, a page not found)
 #   signal_TERM     SIGTERM, and SIGINT, at the first page, with the File menu
 #   signal_INT      open and in a minute-long animation pause: status 0 at once
 #   display_gone    the X server killed while the reader runs: it ends, by
 #                   itself and soon, not by a signal
 #   display_absent  DISPLAY or WAYLAND_DISPLAY naming no server, and no
-#                   terminal: the message that a VGA is needed, at once
+#                   terminal: the message that a VGA is needed, at once, and
+#                   one English line on standard error with TERM and DISPLAY
 #
 # window_faults.sh TEST. Environment as for tests/window/e2e.sh, whose
 # functions this uses. Exit 77 = skipped.
@@ -58,6 +61,18 @@ test_close_menu() {
   [ "$E2E_STATUS" = 0 ] || e2e_fail "closing the window with the menu open ended with status $E2E_STATUS"
 }
 
+test_close_error_box() {
+  e2e_start_xvfb
+  start_reader
+  e2e_click_cell 3 5  # the missing page
+  printf 'click 40 12\nclick 40 12\nclick 3 5\npng %s\n' "$E2E_TMP/box.png" >"$E2E_TMP/box.vs"
+  e2e_script_png "$E2E_TMP/data" "$E2E_TMP/box.vs" "$E2E_TMP/box.png"
+  e2e_wait_shows "$E2E_TMP/box.png" $(e2e_cells 9 13 72 16)
+  e2e_close
+  e2e_wait_exit 10
+  [ "$E2E_STATUS" = 2 ] || e2e_fail "closing the window at the error box ended with status $E2E_STATUS"
+}
+
 test_signal() {
   local sig=$1 state t0
   e2e_start_xvfb
@@ -102,12 +117,21 @@ test_display_absent() {
   E2E_TMP=$(mktemp -d)
   trap e2e_cleanup EXIT
   make_fault_data "$E2E_TMP/data"
+  local err display
   for env in "DISPLAY=:$n" "WAYLAND_DISPLAY=velmora-no-such-server"; do
-    out=$(cd "$E2E_TMP/data" && env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$env" \
-      timeout 10 "$VELMORA_BUILD/velmora" </dev/null 2>&1)
+    out=$(cd "$E2E_TMP/data" && env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$env" TERM=xterm \
+      timeout 10 "$VELMORA_BUILD/velmora" </dev/null 2>"$E2E_TMP/err")
     status=$?
-    [ "$status" = 1 ] || e2e_fail "$env: status $status: $out"
+    err=$(cat "$E2E_TMP/err")
+    [ "$status" = 1 ] || e2e_fail "$env: status $status: $out $err"
     grep -q "VGA" <<<"$out" || e2e_fail "$env: no word of the VGA: $out"
+    display="DISPLAY=(not set)"
+    [ "${env%%=*}" = DISPLAY ] && display=$env
+    # (Wayland's client library may add a line of its own.)
+    err=$(grep "^velmora: " "$E2E_TMP/err")
+    [ "$(wc -l <<<"$err")" = 1 ] && grep -q "no display server answered" <<<"$err" &&
+      grep -q "desktop session" <<<"$err" && grep -qF "TERM=xterm" <<<"$err" && grep -qF "$display" <<<"$err" ||
+      e2e_fail "$env: standard error does not say what is missing: $err"
   done
 }
 

@@ -15,8 +15,37 @@ expect 2 1 Viite [7]
 # A melody: 440 Hz for the three notes of 440, 0, 440, then silence.
 click 3 3
 tones
-#> 199 440
-#> 799 0
+#> 166 440
+#> 766 0
+# The same melody while the pointer moves: the notes keep their 200 ms.
+step 30
+click 3 3
+move 10 3
+move 11 3
+move 12 3
+move 13 3
+move 14 3
+move 15 3
+move 16 3
+move 17 3
+move 18 3
+move 19 3
+move 20 3
+move 21 3
+move 22 3
+move 23 3
+move 24 3
+move 25 3
+move 26 3
+move 27 3
+move 28 3
+move 29 3
+move 30 3
+step 5000
+move 60 20
+tones
+#> 766 440
+#> 1366 0
 # An animation draws over the page, waits for a click with its marker, and
 # the page comes back.
 click 3 4

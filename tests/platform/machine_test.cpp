@@ -2,6 +2,7 @@
 
 #include "display/screen.h"
 #include "mouse/mouse.h"
+#include "platform/services.h"
 #include "support/machine_fixture.h"
 
 namespace {
@@ -32,6 +33,102 @@ TEST_F(PacingTest, OnePresentPerDrawingPassAtFrameBoundaries) {
   EXPECT_EQ(mem.presents, before);  // nothing changed: nothing presented
 }
 
+// Frames as the back end gets them, and where the reader set the pointer.
+struct RecordingBackend : MemoryBackend {
+  struct Shown {
+    uint64_t us;
+    int column;
+    bool blinkOn;
+  };
+  std::vector<Shown> frames;
+  std::vector<std::pair<int, int>> pointerSets;
+  void Present(const Frame& f) override {
+    MemoryBackend::Present(f);
+    frames.push_back({nowUs, f.pointerColumn, f.blinkOn});
+  }
+  void PointerSet(int x, int y) override { pointerSets.emplace_back(x, y); }
+};
+
+// Moves the pointer one cell right every 20 ms of the reader's waits, as a hand
+// on the mouse would, whatever the reader is doing.
+struct MovingHand : IdleHandler {
+  MemoryBackend& mem;
+  explicit MovingHand(MemoryBackend& m) : mem(m) { mem.yieldAtUs = 20000; }
+  void Yield(bool idle, uint64_t) override {
+    if (idle) throw MachineStalled{};
+    PC.MoveFromUser(PC.mouse.x + 8, PC.mouse.y);
+    mem.yieldAtUs = mem.nowUs + 20000;
+  }
+};
+
+class HardwareTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetMemoryMachine(rec);
+    ResetProgramState();
+    PC.MouseResetDriver();
+    PC.MouseShowPointer();
+    PC.MouseSetPosition(0, 80);
+  }
+  void TearDown() override { PC.backend = nullptr; }
+  RecordingBackend rec;
+};
+
+TEST_F(HardwareTest, PointerIsDrawnWhileTheReaderWaits) {
+  LeftButtonDown();  // the first frame
+  MovingHand hand(rec);
+  rec.handler = &hand;
+  rec.frames.clear();
+  WaitMs(200);
+  rec.handler = nullptr;
+  // Moved at 20, 40, ... 180 ms: each cell is shown at the next 60 Hz frame,
+  // while the wait is still going on.
+  ASSERT_GE(rec.frames.size(), 8u);
+  for (size_t i = 1; i < rec.frames.size(); ++i) {
+    EXPECT_GT(rec.frames[i].column, rec.frames[i - 1].column) << i;
+    EXPECT_LT(rec.frames[i].us, 200000u) << i;
+  }
+  EXPECT_EQ(rec.frames.back().column, 1 + 9);
+}
+
+TEST_F(HardwareTest, BlinkGoesOnDuringAWait) {
+  SetCell(5, 5, 'x', 0x8F);
+  LeftButtonDown();
+  rec.frames.clear();
+  WaitMs(1000);
+  // Phases of 228571 us: four changes of phase within the second.
+  ASSERT_EQ(rec.frames.size(), 4u);
+  for (size_t i = 0; i < rec.frames.size(); ++i) {
+    EXPECT_EQ(rec.frames[i].blinkOn, i % 2 == 1) << i;
+    EXPECT_GE(rec.frames[i].us, (i + 1) * 228571) << i;
+    EXPECT_LT(rec.frames[i].us, (i + 1) * 228571 + 1000000 / 60) << i;
+  }
+}
+
+TEST_F(HardwareTest, NotesKeepTheirLengthWhateverThePointerDoes) {
+  MovingHand hand(rec);
+  rec.handler = &hand;
+  // The tone player's loop: a button test between notes.
+  for (int note = 0; note < 6; ++note) {
+    LeftButtonDown();
+    PC.SpeakerOn(note % 2 ? 2711 : 2000);
+    WaitMs(200);
+  }
+  PC.SpeakerOff();
+  rec.handler = nullptr;
+  ASSERT_EQ(rec.tones.size(), 7u);
+  for (size_t i = 1; i < rec.tones.size(); ++i) EXPECT_EQ(rec.tones[i].us - rec.tones[i - 1].us, 200000u) << i;
+}
+
+TEST_F(HardwareTest, PointerSetByTheReaderOrHeldAtTheLimitsIsPassedOn) {
+  rec.pointerSets.clear();
+  PC.MouseSetPosition(312, 88);
+  PC.MouseHorizontalLimits(632, 632);  // the thumb drag's column moves the pointer
+  PC.MoveFromUser(100, 300);           // held at the limits
+  PC.MoveFromUser(632, 40);            // within them: the back end has it already
+  EXPECT_EQ(rec.pointerSets, (std::vector<std::pair<int, int>>{{312, 88}, {632, 88}, {632, 199}}));
+}
+
 TEST_F(PacingTest, IdlePollsBlockForInput) {
   int stepsRun = 0;
   Then([&] {
@@ -42,7 +139,7 @@ TEST_F(PacingTest, IdlePollsBlockForInput) {
   int polls = 0;
   while (!LeftButtonDown()) ++polls;
   EXPECT_EQ(stepsRun, 1);
-  EXPECT_LE(polls, Machine::kIdlePolls + 1);  // it blocked after a bounded number of empty polls
+  EXPECT_LE(polls, 1);  // a loop of one test blocks when it comes round to it again
   EXPECT_THROW(
       {
         for (;;) LeftButtonDown();
@@ -74,6 +171,38 @@ TEST_F(PacingTest, BlinkingScreenWakesAtBlinkPhases) {
   EXPECT_EQ(h.wakes[0], 228571u);
   EXPECT_EQ(h.wakes[1], 2 * 228571u);
   mem.handler = nullptr;
+}
+
+// A pass of the main loop with the button held on the page: tests at several
+// calls of its own, then a scan that reads the pointer twice for each of 100
+// links; the reader must not block before the scan is through.
+TEST_F(PacingTest, AHeldButtonsPassRunsWholeBeforeTheReaderBlocks) {
+  struct Case {
+    int links;
+  } cases[] = {{0}, {1}, {100}};
+  for (const Case& c : cases) {
+    ResetMemoryMachine(mem);
+    LeftButtonDown();  // the first frame
+    int passes = 0, scanned = 0, blockedAt = -1;
+    Then([&] { Press(); });
+    Then([&] { blockedAt = scanned; });
+    try {
+      for (;;) {
+        ++passes;
+        RightButtonDown();
+        if (!LeftButtonDown()) continue;
+        if (LeftButtonDown() && MouseRow() == 2) continue;
+        for (int k = 0; k < c.links; ++k, ++scanned) {
+          MouseColumn();
+          MouseRow();
+        }
+        KeyWaiting();
+      }
+    } catch (const MachineStalled&) {
+    }
+    EXPECT_EQ(blockedAt, c.links) << c.links;  // one whole scan, then the block
+    EXPECT_LE(passes, 4) << c.links;
+  }
 }
 
 TEST_F(PacingTest, EveryButtonStateIsSeen) {

@@ -2,7 +2,7 @@
 # left at.
 click 40 12
 click 40 12
-step 10
+step 5
 click 80 25
 click 80 25
 step 5000
@@ -20,7 +20,7 @@ expect 2 1     Biologinen evoluutio
 expect 4 1     Puuttuva sivu
 # Back at the first entry stays on it and shows it at its stored top line,
 # not where it was scrolled to.
-step 10
+step 5
 click 80 25
 step 5000
 expect 2 1     Kuva kellosta

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+
 #include "display/font.h"
 #include "display/screen.h"
 #include "mouse/mouse.h"
@@ -28,14 +31,17 @@ class ShellTest : public MachineTest {
 struct ProbeCase {
   bool display, pointer;
   const char* message;
+  const char* missing;  // in the line on standard error
 };
 
 TEST_F(ShellTest, HardwareMessagesEndWithStatusOne) {
   const ProbeCase cases[] = {
-      {false, true, "Ohjelma edellytt\xC3\xA4\xC3\xA4 toimiakseen VGA-n\xC3\xA4yt\xC3\xB6n.\n"},
-      {false, false, "Ohjelma edellytt\xC3\xA4\xC3\xA4 toimiakseen VGA-n\xC3\xA4yt\xC3\xB6n.\n"},
-      {true, false, "Ohjelma edellytt\xC3\xA4\xC3\xA4 toimiakseen hiiriajurin.\n"},
+      {false, true, "Ohjelma edellytt\xC3\xA4\xC3\xA4 toimiakseen VGA-n\xC3\xA4yt\xC3\xB6n.\n", "no display server"},
+      {false, false, "Ohjelma edellytt\xC3\xA4\xC3\xA4 toimiakseen VGA-n\xC3\xA4yt\xC3\xB6n.\n", "no display server"},
+      {true, false, "Ohjelma edellytt\xC3\xA4\xC3\xA4 toimiakseen hiiriajurin.\n", "does not pass the mouse"},
   };
+  setenv("TERM", "vt52", 1);
+  unsetenv("DISPLAY");
   for (const auto& c : cases) {
     ResetMemoryMachine(mem);
     ResetDisplayState();
@@ -43,9 +49,18 @@ TEST_F(ShellTest, HardwareMessagesEndWithStatusOne) {
     mem.pointer = c.pointer;
     DosScreen();
     testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     int status = Main();
     std::string out = testing::internal::GetCapturedStdout();
+    std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(status, 1);
+    // One English line: what is missing, what to do, and what was found.
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    EXPECT_NE(err.find(c.missing), std::string::npos) << err;
+    EXPECT_NE(err.find("desktop session"), std::string::npos) << err;
+    EXPECT_NE(err.find("80x25"), std::string::npos) << err;
+    EXPECT_NE(err.find("TERM=vt52"), std::string::npos) << err;
+    EXPECT_NE(err.find("DISPLAY=(not set)"), std::string::npos) << err;
     EXPECT_EQ(out, std::string("\n") + c.message + "(Ks. tiedosto VLMR.DOC, 2:Asennus ja k\xC3\xA4ytt\xC3\xB6.)\n\n");
     // Written at the cursor of the DOS screen in its attribute; nothing else drawn.
     EXPECT_EQ(GetCell(1, 4).glyph, 'O');

@@ -31,6 +31,17 @@ void MemoryBackend::WaitUntil(uint64_t deadlineUs, bool wakeOnInput) {
   throw MachineStalled{};
 }
 
+void MemoryBackend::Sleep(uint64_t deadlineUs) {
+  uint64_t target = std::max(deadlineUs, nowUs);
+  if (handler && yieldAtUs != kNoDeadline && yieldAtUs <= target) {
+    nowUs = std::max(nowUs, yieldAtUs);
+    yieldAtUs = kNoDeadline;
+    handler->Yield(false, deadlineUs);
+    return;
+  }
+  nowUs = target;
+}
+
 void MemoryBackend::Speaker(uint32_t d) {
   divisor = d;
   uint32_t hz = d ? (kPitHz + d / 2) / d : 0;

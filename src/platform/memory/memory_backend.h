@@ -53,6 +53,8 @@ class MemoryBackend : public Backend {
   uint32_t TimeOfDay() override { return timeOfDay; }
   void Present(const Frame& frame) override;
   void WaitUntil(uint64_t deadlineUs, bool wakeOnInput) override;
+  // Returns after the driver has had its turn, so that what it did is drawn.
+  void Sleep(uint64_t deadlineUs) override;
   void Speaker(uint32_t divisor) override;
   void Beep() override { ++beeps; }
 };

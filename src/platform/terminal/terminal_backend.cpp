@@ -400,9 +400,11 @@ class TerminalBackend final : public Backend {
     // With 16 colours, terminals draw bold text in the bright colour.
     limits_.boldBrightens = !enc_.options.truecolor && !enc_.options.colours256;
     bool cursorOn = (frame_.cursorShape >> 8) <= 15;
-    // The view follows the cursor where it moves to, not where it stays.
-    int cursorAt = cursorOn ? frame_.cursorRow * 100 + frame_.cursorColumn : -1;
-    if (cursorAt != lastCursorAt_ && cursorOn) FollowRow(0, frame_.cursorRow);
+    // The view follows the cursor where it moves to, not where it stays: a
+    // shown one, or after a key the hidden one that the keyboard focus puts
+    // on its link.
+    int cursorAt = frame_.cursorRow * 100 + frame_.cursorColumn;
+    if (cursorAt != lastCursorAt_ && (cursorOn || keyDriven_)) FollowRow(0, frame_.cursorRow);
     lastCursorAt_ = cursorAt;
     // The margin black, as the VGA's border, not the terminal's background.
     grid_.Reset(cols_, rows_, Blank(0));
@@ -513,6 +515,7 @@ class TerminalBackend final : public Backend {
       case TermEvent::Mouse: {
         if (discard || tooSmall_) return false;
         bool posted = false;
+        keyDriven_ = false;
         if (FollowRow(e.row, 0)) Redraw();
         int col = std::clamp(e.col - offX_, 1, 80), row = std::clamp(e.row - offY_, 1, 25);
         if (col != ptrCol_ || row != ptrRow_) {
@@ -585,6 +588,7 @@ class TerminalBackend final : public Backend {
       return false;
     }
     machine_.PostInput({InputEvent::Key, 0, 0, 0, key});
+    keyDriven_ = true;
     return true;
   }
 
@@ -680,6 +684,7 @@ class TerminalBackend final : public Backend {
   bool tooSmall_ = false;
   int viewTop_ = 0;  // in 24 rows: 0 shows rows 1-24, 1 rows 2-25
   int lastCursorAt_ = -1;
+  bool keyDriven_ = false;  // the last input was a key, not the mouse
   bool clearAtEnd_ = false;
   // The frame last presented, in copies of its own.
   bool haveFrame_ = false;

@@ -113,16 +113,9 @@ void WindowBackend::Relayout() {
 }
 
 void WindowBackend::Present(const Frame& frame) {
-  uint32_t rows = DirtyRows(shown_, frame);
+  uint32_t rows = RenderChanges(shown_, frame, image_);
   if (rows == 0) return;
   int w = frame.mode == 0x11 ? 640 : 720, h = frame.mode == 0x11 ? 480 : 400;
-  if (rows == kAllRows || image_.width != w) {
-    RenderFrame(frame, image_);
-    rows = kAllRows;
-  } else {
-    RenderTextRows(frame, image_, rows);
-  }
-  shown_.Remember(frame);
   if (layout_.srcW != w || layout_.srcH != h) Relayout();
   Blit(rows);
   ++presents_;
