@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "platform/render.h"
+
 void ShownScreen::Remember(const Frame& f) {
   valid = true;
   look = f;
@@ -19,9 +21,13 @@ void ShownScreen::Remember(const Frame& f) {
 
 namespace {
 
-bool CursorShown(const Frame& f) { return (f.cursorShape >> 8) <= 15; }
+bool CursorShown(const Frame& f) {
+  return (f.cursorShape >> 8) <= 15;
+}
 
-uint32_t RowBit(int row) { return row >= 1 && row <= 25 ? 1u << (row - 1) : 0; }
+uint32_t RowBit(int row) {
+  return row >= 1 && row <= 25 ? 1u << (row - 1) : 0;
+}
 
 }  // namespace
 
@@ -49,15 +55,31 @@ uint32_t DirtyRows(const ShownScreen& s, const Frame& f) {
         }
   }
   const Frame& o = s.look;
-  if (f.pointerVisible != o.pointerVisible || f.pointerColumn != o.pointerColumn || f.pointerRow != o.pointerRow) {
+  if (f.pointerVisible != o.pointerVisible || f.pointerColumn != o.pointerColumn ||
+      f.pointerRow != o.pointerRow) {
     if (o.pointerVisible) rows |= RowBit(o.pointerRow);
     if (f.pointerVisible) rows |= RowBit(f.pointerRow);
   }
   bool cursorWas = CursorShown(o), cursorIs = CursorShown(f);
-  if (cursorWas != cursorIs || (cursorIs && (f.cursorShape != o.cursorShape || f.cursorColumn != o.cursorColumn ||
-                                             f.cursorRow != o.cursorRow))) {
+  if (cursorWas != cursorIs ||
+      (cursorIs &&
+       (f.cursorShape != o.cursorShape || f.cursorColumn != o.cursorColumn || f.cursorRow != o.cursorRow))) {
     if (cursorWas) rows |= RowBit(o.cursorRow);
     if (cursorIs) rows |= RowBit(f.cursorRow);
   }
+  return rows;
+}
+
+uint32_t RenderChanges(ShownScreen& shown, const Frame& frame, Image& image) {
+  uint32_t rows = DirtyRows(shown, frame);
+  if (rows == 0) return 0;
+  int w = frame.mode == 0x11 ? 640 : 720;
+  if (rows == kAllRows || image.width != w) {
+    RenderFrame(frame, image);
+    rows = kAllRows;
+  } else {
+    RenderTextRows(frame, image, rows);
+  }
+  shown.Remember(frame);
   return rows;
 }

@@ -20,3 +20,9 @@ struct ShownScreen {
 // The text rows (bit row - 1) that must be drawn again to show frame where
 // shown was; kAllRows when the whole picture changes, 0 when nothing did.
 uint32_t DirtyRows(const ShownScreen& shown, const Frame& frame);
+
+struct Image;
+// Brings image (the renderer's picture of what shown holds) up to frame:
+// renders the changed rows, or all of it when the mode or size changed, and
+// remembers frame. Returns the rows it rendered, as DirtyRows counts them.
+uint32_t RenderChanges(ShownScreen& shown, const Frame& frame, Image& image);

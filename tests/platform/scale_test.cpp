@@ -146,9 +146,8 @@ TEST(SharpScaleTest, ExactColoursOffEdgesOnRandomPixels) {
           int x0 = u * s.w / d.w, x1 = ((u + 1) * s.w - 1) / d.w;
           int y0 = v * s.h / d.h, y1 = ((v + 1) * s.h - 1) / d.h;
           uint32_t p = out[size_t(v) * size_t(d.w) + size_t(u)];
-          std::string at = Name(s, d) + " at " + std::to_string(u) + "," + std::to_string(v);
           if (x0 == x1 && y0 == y1) {
-            ASSERT_EQ(p, src[size_t(y0) * size_t(s.w) + size_t(x0)]) << at;
+            ASSERT_EQ(p, src[size_t(y0) * size_t(s.w) + size_t(x0)]) << Name(s, d) << " at " << u << "," << v;
             ++exact;
             continue;
           }
@@ -160,7 +159,7 @@ TEST(SharpScaleTest, ExactColoursOffEdgesOnRandomPixels) {
                 lo = std::min(lo, c), hi = std::max(hi, c);
               }
             uint32_t c = p >> shift & 0xFF;
-            ASSERT_TRUE(c >= lo && c <= hi) << at;
+            ASSERT_TRUE(c >= lo && c <= hi) << Name(s, d) << " at " << u << "," << v;
           }
         }
       if (d.w >= s.w && d.h >= s.h) {

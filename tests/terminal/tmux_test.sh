@@ -24,6 +24,13 @@ unset DISPLAY WAYLAND_DISPLAY
 failures=0
 fail() { echo "FAIL: $*"; echo "--- pane:"; tm capture-pane -p -t t 2>/dev/null; failures=$((failures + 1)); }
 
+# next_server NAME: a tmux server of its own for the next start (the killed one
+# may still be shutting down), and no tty recordings of the run before.
+next_server() {
+  tm kill-server
+  rm -f "$work"/stty.*
+  sock=velmora-test-$$-$scenario-$1
+}
 # start W H [ENV...]: the reader on the fixture data in a pane of W x H.
 start() { pane_start "$data" "$@"; }
 row() { screen | sed -n "${1}p"; }
@@ -260,6 +267,20 @@ short)
   click 8 3
   expect_restored "80 x 24" 0
   ;;
+short-keys)
+  # 80 x 24: the view follows the keyboard focus to a link on the last row.
+  start 80 24
+  to_first_page || exit 1
+  click 8 4
+  wait_for "Toinen sivu on tässä." || fail "the link was not followed"
+  screen | grep -qF "Etusivulle" && fail "row 25 shows before anything asked for it"
+  send $'\t'
+  wait_row 24 "Etusivulle*" || fail "the view did not follow the focus to row 25: '$(row 24)'"
+  send $'\r'
+  wait_for "Testisivu" || fail "Enter did not follow the focused link"
+  send "q"
+  expect_restored "80 x 24 by keys" 0
+  ;;
 grow)
   # 80 x 24 and a terminal that honours the request to grow to 25 rows: a
   # watcher of the pane's output plays xterm and resizes the window.
@@ -327,9 +348,7 @@ colours)
   [[ "$line" == *$'\e[47m'* ]] || fail "16 colours: no grey page: $(printf %q "$line")"
   tm send-keys -t t Escape
   expect_restored "16 colours" 0
-  tm kill-server
-  rm -f "$work"/stty.*
-  sock=velmora-test-$$-$scenario-256
+  next_server 256
   start 80 25 -u COLORTERM TERM=screen-256color
   to_first_page || exit 1
   line=$(tm capture-pane -p -e -t t | sed -n 2p)
@@ -341,9 +360,7 @@ colours)
   expect_restored "256 colours" 0
   # A terminal that answers the 24-bit colour probe with the nearest of 256
   # (as mlterm does) has 256 colours, whatever its terminfo entry says.
-  tm kill-server
-  rm -f "$work"/stty.*
-  sock=velmora-test-$$-$scenario-answer
+  next_server answer
   start 80 25 -u COLORTERM TERM=screen
   wait_for "VELMORA" || fail "no title box"
   send $'\eP1$r0;48;5;16m\e\\'

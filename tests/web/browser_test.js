@@ -243,7 +243,7 @@ async function tourCase(browser, site) {
         sameRows(await textRows(page), texts[what], `text ${what}`);
       }
     });
-    check(pictures === 15, `${pictures} pictures compared`);
+    check(pictures === 16, `${pictures} pictures compared`);
   } finally {
     fs.rmSync(dir, { recursive: true, force: true });
   }
@@ -262,7 +262,7 @@ function expectedTexts() {
   }
   return scriptTexts;
 }
-const FIRST_PAGE = 1, LINKED_PAGE = 2, NOTE = 4;  // text checkpoints of the tour
+const FIRST_PAGE = 1, LINKED_PAGE = 2, NOTE = 5;  // text checkpoints of the tour
 
 async function toFirstPage(page) {
   for (let i = 0; i < 2; ++i) {
@@ -314,6 +314,38 @@ async function touchCase(browser, site) {
   await page.touchscreen.touchEnd();
   await settle(page);
   sameRows(await textRows(page), expectedTexts()[FIRST_PAGE], 'after a long press');
+}
+
+// The text layer's links: a real link for every link the screen shows, and
+// Enter on one loads the page that a click loads. The wheel scrolls.
+async function linkCase(browser, site) {
+  const page = await openPage(browser, site.url);
+  await toFirstPage(page);
+  const links = await page.evaluate(() => Array.from(document.querySelectorAll('#text a'),
+    (a) => [+a.dataset.row, +a.dataset.column, a.textContent]));
+  check(links.length >= 5, `${links.length} links in the text layer`);
+  const prologi = links.find(([r, c]) => r === 16 && c <= 6);
+  if (!check(prologi, `no link at the tour's page link: ${JSON.stringify(links.slice(0, 12))}`)) return;
+  check(expectedTexts()[FIRST_PAGE][15].includes(prologi[2]), `link text "${prologi[2]}" not on row 16`);
+  await page.evaluate((r, c) => document.querySelector(`#text a[data-row="${r}"][data-column="${c}"]`).focus(),
+    prologi[0], prologi[1]);
+  await page.keyboard.press('Enter');
+  await settle(page);
+  sameRows(await textRows(page), expectedTexts()[LINKED_PAGE], 'after Enter on the text layer\'s link');
+  // Back, then one notch of the wheel: three lines down.
+  const p = await cellPoint(page, 40, 10);
+  await page.mouse.click(p.x, p.y, { button: 'right' });
+  await settle(page);
+  const first = expectedTexts()[FIRST_PAGE];
+  sameRows(await textRows(page), first, 'back on the first page');
+  await page.mouse.move(p.x, p.y);
+  await page.mouse.wheel({ deltaY: 100 });
+  await settle(page);
+  const rows = await textRows(page);
+  for (let r = 2; r <= 22; ++r) {
+    const now = Array.from(rows[r - 1]).slice(0, 79).join(''), was = Array.from(first[r + 2]).slice(0, 79).join('');
+    check(now === was, `after a wheel notch, row ${r} is "${now}", expected row ${r + 3}'s "${was}"`);
+  }
 }
 
 // Esc ends the reader: the DOS prompt again, with the line about reloading.
@@ -478,7 +510,7 @@ async function axeCase(browser, site) {
 
 const CASES = {
   tour: tourCase, 'right-click': rightClickCase, touch: touchCase, end: endCase, failure: failureCase,
-  tune: tuneCase, idle: idleCase, offline: offlineCase, axe: axeCase,
+  tune: tuneCase, idle: idleCase, offline: offlineCase, axe: axeCase, link: linkCase,
 };
 
 (async () => {

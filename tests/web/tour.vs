@@ -21,13 +21,21 @@ move 80 24
 release
 png scrolled.png
 text
+# Two clicks on the up arrow: a line each, for a press shorter than the
+# arrow's repeat delay.
+step 10
+click 80 2
+click 80 2
+step 5000
+png arrows.png
+text
 # A note, closed by a click.
-click 46 20
+click 46 22
 png note.png
 text
 click 40 12
 # A picture, closed by a click.
-click 24 11
+click 24 13
 png picture.png
 click 40 12
 png after-picture.png

@@ -162,7 +162,23 @@ class TerminalBackend final : public Backend {
     if (!tooSmall_) Render();
   }
 
-  void WaitUntil(uint64_t deadlineUs, bool wakeOnInput) override {
+  void WaitUntil(uint64_t deadlineUs, bool wakeOnInput) override { Wait(deadlineUs, wakeOnInput, !wakeOnInput); }
+
+  // A note or a pause: to the deadline as exactly as a wait for time, and back
+  // at the first input, so that the pointer is drawn meanwhile.
+  void Sleep(uint64_t deadlineUs, bool) override { Wait(deadlineUs, true, true); }
+
+  // The terminal's pointer cannot be moved: its next report, even in the same
+  // cell, tells the reader where it really is.
+  void PointerSet(int, int) override { ptrCol_ = ptrRow_ = -1; }
+
+  void Speaker(uint32_t divisor) override {
+    if (divisor != 0) OpenSound();
+    if (sound_) sound_->Set(divisor);
+  }
+
+  // exact: to the deadline as a wait for time, not to the timer's slack.
+  void Wait(uint64_t deadlineUs, bool wakeOnInput, bool exact) {
     Activate();
     const timespec zero{0, 0};
     for (;;) {
@@ -180,10 +196,10 @@ class TerminalBackend final : public Backend {
       uint64_t left = until - now;
       if (until == kNoDeadline && inputGone_) return;  // no input will ever wake it
       // A poll's timer may fire late by its slack, about a thousandth of the
-      // wait: a wait for time alone (a WaitMs, a frame) polls to just before
-      // the deadline and sleeps the rest on the clock. A wait that input ends
-      // early anyway takes the slack and saves the second wake-up.
-      uint64_t margin = wakeOnInput ? 0 : left / 1000 + kFineSleepUs;
+      // wait: a wait for time (a WaitMs, a frame) polls to just before the
+      // deadline and sleeps the rest on the clock. An idle wait, which input
+      // ends early anyway, takes the slack and saves the second wake-up.
+      uint64_t margin = exact ? left / 1000 + kFineSleepUs : 0;
       if (until == kNoDeadline || left > margin + kFineSleepUs) {
         timespec ts = Relative(left - margin);
         posted = Pump(until == kNoDeadline ? nullptr : &ts);
@@ -192,11 +208,6 @@ class TerminalBackend final : public Backend {
         SleepUntilUs(until);
       }
     }
-  }
-
-  void Speaker(uint32_t divisor) override {
-    if (divisor != 0) OpenSound();
-    if (sound_) sound_->Set(divisor);
   }
 
   void Beep() override {
@@ -400,9 +411,11 @@ class TerminalBackend final : public Backend {
     // With 16 colours, terminals draw bold text in the bright colour.
     limits_.boldBrightens = !enc_.options.truecolor && !enc_.options.colours256;
     bool cursorOn = (frame_.cursorShape >> 8) <= 15;
-    // The view follows the cursor where it moves to, not where it stays.
-    int cursorAt = cursorOn ? frame_.cursorRow * 100 + frame_.cursorColumn : -1;
-    if (cursorAt != lastCursorAt_ && cursorOn) FollowRow(0, frame_.cursorRow);
+    // The view follows the cursor where it moves to, not where it stays: a
+    // shown one, or after a key the hidden one that the keyboard focus puts
+    // on its link.
+    int cursorAt = frame_.cursorRow * 100 + frame_.cursorColumn;
+    if (cursorAt != lastCursorAt_ && (cursorOn || keyDriven_)) FollowRow(0, frame_.cursorRow);
     lastCursorAt_ = cursorAt;
     // The margin black, as the VGA's border, not the terminal's background.
     grid_.Reset(cols_, rows_, Blank(0));
@@ -513,9 +526,12 @@ class TerminalBackend final : public Backend {
       case TermEvent::Mouse: {
         if (discard || tooSmall_) return false;
         bool posted = false;
+        keyDriven_ = false;
         if (FollowRow(e.row, 0)) Redraw();
         int col = std::clamp(e.col - offX_, 1, 80), row = std::clamp(e.row - offY_, 1, 25);
-        if (col != ptrCol_ || row != ptrRow_) {
+        // A button report carries its cell: the press lands there even when
+        // the reader has put its pointer elsewhere since the last report.
+        if (col != ptrCol_ || row != ptrRow_ || e.buttons != postedButtons_) {
           ptrCol_ = col, ptrRow_ = row;
           machine_.PostInput({InputEvent::Motion, (col - 1) * 8, (row - 1) * 8, 0, 0});
           posted = true;
@@ -585,6 +601,7 @@ class TerminalBackend final : public Backend {
       return false;
     }
     machine_.PostInput({InputEvent::Key, 0, 0, 0, key});
+    keyDriven_ = true;
     return true;
   }
 
@@ -680,6 +697,7 @@ class TerminalBackend final : public Backend {
   bool tooSmall_ = false;
   int viewTop_ = 0;  // in 24 rows: 0 shows rows 1-24, 1 rows 2-25
   int lastCursorAt_ = -1;
+  bool keyDriven_ = false;  // the last input was a key, not the mouse
   bool clearAtEnd_ = false;
   // The frame last presented, in copies of its own.
   bool haveFrame_ = false;

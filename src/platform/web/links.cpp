@@ -1,5 +1,22 @@
 #include "platform/web/links.h"
 
-std::vector<ScreenLink> VisibleLinks(const Frame&) {
-  return {};
+#include "platform/link_face.h"
+
+std::vector<ScreenLink> VisibleLinks(const Frame& f) {
+  std::vector<ScreenLink> links;
+  // Rows 2-25, columns 1-79: the page, its menus and the map; the menu bar
+  // and the scroll bar hold no links.
+  for (int row = 2; row <= 25; ++row) {
+    int start = 0;
+    for (int col = 1; col <= 80; ++col) {
+      const uint8_t* cell = f.text + ((row - 1) * 80 + col - 1) * 2;
+      bool link = col <= 79 && (cell[1] & 0x08) && LinkFaceChar(cell[0]) != 0;
+      if (link && !start) start = col;
+      if (!link && start) {
+        links.push_back({row, start, col - start});
+        start = 0;
+      }
+    }
+  }
+  return links;
 }

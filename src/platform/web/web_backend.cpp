@@ -8,6 +8,7 @@
 #include "platform/backends.h"
 #include "platform/dos_prompt.h"
 #include "platform/files.h"
+#include "platform/keys.h"
 #include "platform/screen_text.h"
 #include "platform/web/end_line.h"
 #include "platform/web/links.h"
@@ -62,6 +63,14 @@ EMSCRIPTEN_KEEPALIVE char* web_key_name() {
   static char name[64];
   return name;
 }
+// A wheel notch: the key word it posts, and how many times (the PC's mouse
+// has no wheel).
+EMSCRIPTEN_KEEPALIVE int web_wheel_word(int notches) {
+  return WheelWord(notches);
+}
+EMSCRIPTEN_KEEPALIVE int web_wheel_lines() {
+  return kWheelLinesPerNotch;
+}
 EMSCRIPTEN_KEEPALIVE int web_key_word(int modifiers) {
   return WebKeyWord(web_key_name(), modifiers);
 }
@@ -95,16 +104,9 @@ WebBackend::~WebBackend() {
 }
 
 void WebBackend::Present(const Frame& frame) {
-  uint32_t rows = DirtyRows(shown_, frame);
+  uint32_t rows = RenderChanges(shown_, frame, image_);
   if (rows == 0) return;
   int w = frame.mode == 0x11 ? 640 : 720, h = frame.mode == 0x11 ? 480 : 400;
-  if (rows == kAllRows || image_.width != w) {
-    RenderFrame(frame, image_);
-    rows = kAllRows;
-  } else {
-    RenderTextRows(frame, image_, rows);
-  }
-  shown_.Remember(frame);
   rgba_.resize(size_t(w) * size_t(h) * 4);
   int linesPerRow = h == 400 ? 16 : h;
   // Contiguous runs of changed rows, each put on the canvas as one rectangle.

@@ -127,6 +127,19 @@ const VelmoraPage = (() => {
     });
   }
   canvas.addEventListener('contextmenu', (e) => e.preventDefault());
+  // The wheel scrolls the page as its arrow keys do, notch by notch.
+  let wheelRest = 0;
+  canvas.addEventListener('wheel', (e) => {
+    e.preventDefault();
+    // Lines and pages count as notches; pixels (touchpads) add up to them.
+    wheelRest += e.deltaMode === 0 ? e.deltaY / 100 : Math.sign(e.deltaY);
+    while (Math.abs(wheelRest) >= 1) {
+      const notch = Math.sign(wheelRest);
+      wheelRest -= notch;
+      const word = Module._web_wheel_word(notch);
+      for (let i = Module._web_wheel_lines(); i > 0; --i) post(Kind.Key, 0, 0, 0, word);
+    }
+  }, { passive: false });
   window.addEventListener('blur', () => setButtons(0));
 
   window.addEventListener('keydown', (e) => {
@@ -341,7 +354,7 @@ const VelmoraPage = (() => {
 
   // --- sound: the synth's samples as buffer sources, played back to back ---
   const kLatency = 0.1;
-  const audio = { ctx: null, nextSample: -1, nextWhen: 0, pump: null, notes: [] };
+  const audio = { ctx: null, nextSample: -1, nextWhen: 0, pump: null, rest: null, notes: [] };
   function startAudio() {
     if (audio.ctx || !running) return;
     const AC = window.AudioContext || window.webkitAudioContext;
@@ -349,6 +362,17 @@ const VelmoraPage = (() => {
     audio.ctx = new AC();
     if (audio.ctx.state === 'suspended') audio.ctx.resume();
     Module._web_audio_start(audio.ctx.sampleRate);
+    quiet();
+  }
+  // A running audio context keeps the audio thread busy even in silence: it
+  // rests from when the last samples have played until the next sound.
+  function quiet() {
+    clearTimeout(audio.rest);
+    const ac = audio.ctx;
+    const left = Math.max(0, audio.nextWhen - ac.currentTime);
+    audio.rest = setTimeout(() => {
+      if (!audio.pump && ac.state === 'running') ac.suspend();
+    }, left * 1000 + 200);
   }
   function feedAudio(samples, start, startMs) {
     const ac = audio.ctx;
@@ -370,10 +394,13 @@ const VelmoraPage = (() => {
   }
   function audioActive() {
     if (audio.pump || !audio.ctx) return;
+    clearTimeout(audio.rest);
+    if (audio.ctx.state === 'suspended') audio.ctx.resume();
     audio.pump = setInterval(() => {
       if (!Module._web_audio_pump()) {
         clearInterval(audio.pump);
         audio.pump = null;
+        quiet();
       }
     }, 20);
   }
