@@ -24,6 +24,13 @@ unset DISPLAY WAYLAND_DISPLAY
 failures=0
 fail() { echo "FAIL: $*"; echo "--- pane:"; tm capture-pane -p -t t 2>/dev/null; failures=$((failures + 1)); }
 
+# next_server NAME: a tmux server of its own for the next start (the killed one
+# may still be shutting down), and no tty recordings of the run before.
+next_server() {
+  tm kill-server
+  rm -f "$work"/stty.*
+  sock=velmora-test-$$-$scenario-$1
+}
 # start W H [ENV...]: the reader on the fixture data in a pane of W x H.
 start() { pane_start "$data" "$@"; }
 row() { screen | sed -n "${1}p"; }
@@ -114,6 +121,42 @@ keys)
   t1=$(date +%s%N)
   [ $(((t1 - t0) / 1000000)) -lt 1000 ] || fail "ESC took $(((t1 - t0) / 1000000)) ms"
   expect_restored "ESC" 0
+  ;;
+keys-tour)
+  # The reader by keys alone, as a screen reader's user goes: the title and
+  # the clock picture, a link by Tab (the terminal cursor on its first cell)
+  # and Enter, back, the File menu, the Browse menu and the map, and ESC.
+  start 80 25
+  cursor() { tm display -p -t t '#{cursor_x},#{cursor_y}'; }
+  wait_for "VELMORA" || fail "no title box"
+  tm send-keys -t t Enter
+  wait_for $'\u28ff' || fail "Enter did not leave the title"
+  tm send-keys -t t Space
+  wait_for "Testisivu" || fail "Space did not leave the clock picture"
+  tm send-keys -t t Tab
+  sleep 0.3
+  [ "$(cursor)" = "4,3" ] || fail "the cursor is not on the focused link: $(cursor)"
+  tm send-keys -t t Enter
+  wait_for "Toinen sivu on tässä." || fail "Enter did not follow the focused link"
+  tm send-keys -t t BSpace
+  wait_for "Puuttuva kuva" || fail "Backspace did not go back"
+  tm send-keys -t t F10
+  wait_for "Lopeta" || fail "F10 did not open the File menu"
+  [ "$(cursor)" = "3,2" ] || fail "the cursor is not on the menu's item: $(cursor)"
+  tm send-keys -t t BSpace
+  sleep 0.3
+  screen | grep -qF "Lopeta" && fail "Backspace did not close the File menu"
+  tm send-keys -t t M-s
+  wait_for "Kartta" || fail "Alt+S did not open the Browse menu"
+  tm send-keys -t t Enter
+  wait_for "Prologi" || fail "Enter did not open the map"
+  tm send-keys -t t BSpace
+  sleep 0.3
+  screen | grep -qF "Prologi" && fail "Backspace did not close the map"
+  tm send-keys -t t NPage
+  wait_row 2 "Rivi 24:*" || fail "PgDn did not page down: '$(row 2)'"
+  tm send-keys -t t Escape
+  expect_restored "keys tour" 0
   ;;
 ctrl-c)
   # Ctrl-C ends the reader as SIGINT does.
@@ -305,9 +348,7 @@ colours)
   [[ "$line" == *$'\e[47m'* ]] || fail "16 colours: no grey page: $(printf %q "$line")"
   tm send-keys -t t Escape
   expect_restored "16 colours" 0
-  tm kill-server
-  rm -f "$work"/stty.*
-  sock=velmora-test-$$-$scenario-256
+  next_server 256
   start 80 25 -u COLORTERM TERM=screen-256color
   to_first_page || exit 1
   line=$(tm capture-pane -p -e -t t | sed -n 2p)
@@ -319,9 +360,7 @@ colours)
   expect_restored "256 colours" 0
   # A terminal that answers the 24-bit colour probe with the nearest of 256
   # (as mlterm does) has 256 colours, whatever its terminfo entry says.
-  tm kill-server
-  rm -f "$work"/stty.*
-  sock=velmora-test-$$-$scenario-answer
+  next_server answer
   start 80 25 -u COLORTERM TERM=screen
   wait_for "VELMORA" || fail "no title box"
   send $'\eP1$r0;48;5;16m\e\\'
