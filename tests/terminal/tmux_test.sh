@@ -24,6 +24,13 @@ unset DISPLAY WAYLAND_DISPLAY
 failures=0
 fail() { echo "FAIL: $*"; echo "--- pane:"; tm capture-pane -p -t t 2>/dev/null; failures=$((failures + 1)); }
 
+# next_server NAME: a tmux server of its own for the next start (the killed one
+# may still be shutting down), and no tty recordings of the run before.
+next_server() {
+  tm kill-server
+  rm -f "$work"/stty.*
+  sock=velmora-test-$$-$scenario-$1
+}
 # start W H [ENV...]: the reader on the fixture data in a pane of W x H.
 start() { pane_start "$data" "$@"; }
 row() { screen | sed -n "${1}p"; }
@@ -305,9 +312,7 @@ colours)
   [[ "$line" == *$'\e[47m'* ]] || fail "16 colours: no grey page: $(printf %q "$line")"
   tm send-keys -t t Escape
   expect_restored "16 colours" 0
-  tm kill-server
-  rm -f "$work"/stty.*
-  sock=velmora-test-$$-$scenario-256
+  next_server 256
   start 80 25 -u COLORTERM TERM=screen-256color
   to_first_page || exit 1
   line=$(tm capture-pane -p -e -t t | sed -n 2p)
@@ -319,9 +324,7 @@ colours)
   expect_restored "256 colours" 0
   # A terminal that answers the 24-bit colour probe with the nearest of 256
   # (as mlterm does) has 256 colours, whatever its terminfo entry says.
-  tm kill-server
-  rm -f "$work"/stty.*
-  sock=velmora-test-$$-$scenario-answer
+  next_server answer
   start 80 25 -u COLORTERM TERM=screen
   wait_for "VELMORA" || fail "no title box"
   send $'\eP1$r0;48;5;16m\e\\'
