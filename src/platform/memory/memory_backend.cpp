@@ -31,7 +31,7 @@ void MemoryBackend::WaitUntil(uint64_t deadlineUs, bool wakeOnInput) {
   throw MachineStalled{};
 }
 
-void MemoryBackend::Sleep(uint64_t deadlineUs) {
+void MemoryBackend::Sleep(uint64_t deadlineUs, bool) {
   uint64_t target = std::max(deadlineUs, nowUs);
   if (handler && yieldAtUs != kNoDeadline && yieldAtUs <= target) {
     nowUs = std::max(nowUs, yieldAtUs);

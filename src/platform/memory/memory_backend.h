@@ -54,7 +54,7 @@ class MemoryBackend : public Backend {
   void Present(const Frame& frame) override;
   void WaitUntil(uint64_t deadlineUs, bool wakeOnInput) override;
   // Returns after the driver has had its turn, so that what it did is drawn.
-  void Sleep(uint64_t deadlineUs) override;
+  void Sleep(uint64_t deadlineUs, bool last) override;
   void Speaker(uint32_t divisor) override;
   void Beep() override { ++beeps; }
 };
