@@ -130,6 +130,42 @@ keys)
   [ $(((t1 - t0) / 1000000)) -lt 1000 ] || fail "ESC took $(((t1 - t0) / 1000000)) ms"
   expect_restored "ESC" 0
   ;;
+keys-tour)
+  # The reader by keys alone, as a screen reader's user goes: the title and
+  # the clock picture, a link by Tab (the terminal cursor on its first cell)
+  # and Enter, back, the File menu, the Browse menu and the map, and ESC.
+  start 80 25
+  cursor() { tm display -p -t t '#{cursor_x},#{cursor_y}'; }
+  wait_for "VELMORA" || fail "no title box"
+  tm send-keys -t t Enter
+  wait_for $'\u28ff' || fail "Enter did not leave the title"
+  tm send-keys -t t Space
+  wait_for "Testisivu" || fail "Space did not leave the clock picture"
+  tm send-keys -t t Tab
+  sleep 0.3
+  [ "$(cursor)" = "4,3" ] || fail "the cursor is not on the focused link: $(cursor)"
+  tm send-keys -t t Enter
+  wait_for "Toinen sivu on tässä." || fail "Enter did not follow the focused link"
+  tm send-keys -t t BSpace
+  wait_for "Puuttuva kuva" || fail "Backspace did not go back"
+  tm send-keys -t t F10
+  wait_for "Lopeta" || fail "F10 did not open the File menu"
+  [ "$(cursor)" = "3,2" ] || fail "the cursor is not on the menu's item: $(cursor)"
+  tm send-keys -t t BSpace
+  sleep 0.3
+  screen | grep -qF "Lopeta" && fail "Backspace did not close the File menu"
+  tm send-keys -t t M-s
+  wait_for "Kartta" || fail "Alt+S did not open the Browse menu"
+  tm send-keys -t t Enter
+  wait_for "Prologi" || fail "Enter did not open the map"
+  tm send-keys -t t BSpace
+  sleep 0.3
+  screen | grep -qF "Prologi" && fail "Backspace did not close the map"
+  tm send-keys -t t NPage
+  wait_row 2 "Rivi 24:*" || fail "PgDn did not page down: '$(row 2)'"
+  tm send-keys -t t Escape
+  expect_restored "keys tour" 0
+  ;;
 ctrl-c)
   # Ctrl-C ends the reader as SIGINT does.
   start 80 25
