@@ -61,10 +61,11 @@ test_blink_in_pause() {
     means="$means $(convert "$E2E_TMP/shot.ppm" -crop "$((x1 - x0))x6+$x0+$((y - 3))" -format '%[fx:mean]' info:)"
     sleep 0.07
   done
-  # Shown and hidden: the text's cells differ between the two phases.
-  awk -v m="$means" 'BEGIN { n = split(m, v, " "); lo = hi = v[1]
-    for (i = 2; i <= n; ++i) { if (v[i] < lo) lo = v[i]; if (v[i] > hi) hi = v[i] }
-    exit !(hi - lo > 0.02) }' || e2e_fail "the text did not blink during the pause: the cells' means were$means"
+  # Shown, hidden and shown again (or the other way round): at least two
+  # changes, so that the change from the page to the animation is not one.
+  awk -v m="$means" 'BEGIN { n = split(m, v, " "); changes = 0
+    for (i = 2; i <= n; ++i) if (v[i] - v[i - 1] > 0.02 || v[i - 1] - v[i] > 0.02) ++changes
+    exit !(changes >= 2) }' || e2e_fail "the text did not blink during the pause: the cells' means were$means"
   e2e_close
   e2e_wait_exit 10
 }
