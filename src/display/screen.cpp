@@ -75,6 +75,8 @@ void MoveCursor(uint8_t x, uint8_t y) {
 uint8_t CursorColumn() { return uint8_t(PC.video.cursorColumn - ConsoleWindow.left + 1); }
 
 void CursorTo(uint8_t column, uint8_t row) {
+  // Moved only when it is elsewhere: a pass that changes nothing stays idle.
+  if (PC.video.cursorColumn == column && PC.video.cursorRow == row) return;
   if (column >= 1 && column <= 80 && row >= 1 && row <= 25) PC.SetCursorPosition(column, row);
 }
 

@@ -14,7 +14,7 @@ std::string Found(const char* name) {
 std::string HardwareHelp(MissingHardware what) {
   const std::string found = " (" + Found("TERM") + ", " + Found("DISPLAY") + ")";
   const std::string todo =
-      "start it in a desktop session, or in a terminal of at least 80x25 that passes the mouse";
+      "start it in a desktop session, or in a terminal of at least 80x24 that passes the mouse";
   if (what == MissingHardware::Display)
     return "velmora: no screen to show: no display server answered and standard input and output are not a "
            "terminal that can show it" + found + "; " + todo + ".";

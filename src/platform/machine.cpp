@@ -341,7 +341,7 @@ void Machine::WaitMs(uint32_t ms) {
         if (phase < deadline - kPresentMarginUs) until = std::min(until, phase);
       }
     }
-    backend->Sleep(until);
+    backend->Sleep(until, until == deadline);
   }
   lastWaitDeadlineUs_ = deadline;
   Changed();  // time has passed: the reads after a wait are not idle ones
@@ -553,7 +553,7 @@ void Machine::Block() {
   if (ShowHardwareChanges(due)) {
     // The pointer or the blink phase is shown at its frame; then the reader
     // looks again, at once if input comes first.
-    backend->Sleep(due);
+    backend->Sleep(due, false);
     Changed();  // anything may have come meanwhile, not only what a test sees
     Collect();
     ShowHardwareChanges(due);

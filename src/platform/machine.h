@@ -63,8 +63,10 @@ class Backend {
   // A timed wait of the reader (a note, a pause): sleeps to the deadline as
   // exactly as it can, and may return early when input has been posted, so
   // that the pointer is drawn while the reader waits. Unlike an idle wait, the
-  // reader is busy here: nothing that waits for it runs.
-  virtual void Sleep(uint64_t deadlineUs) { WaitUntil(deadlineUs, false); }
+  // reader is busy here: nothing that waits for it runs. last: the deadline
+  // is the end of the reader's wait (the next note starts there), not a frame
+  // of the pointer or the blink on the way.
+  virtual void Sleep(uint64_t deadlineUs, bool /*last*/) { WaitUntil(deadlineUs, false); }
   // The reader or the driver's limits put the pointer on this point of the
   // virtual screen: a back end whose pointer is absolute follows it.
   virtual void PointerSet(int /*x*/, int /*y*/) {}

@@ -16,6 +16,7 @@
 #include "platform/hardware_help.h"
 #include "platform/machine.h"
 #include "platform/services.h"
+#include "reader/focus.h"
 #include "reader/main_loop.h"
 #include "shell/setup.h"
 
@@ -98,6 +99,7 @@ void ResetProgramState() {
   History = HistoryState{};
   MapTable = MapTableState{};
   Reader = ReaderState{};
+  Focus = FocusState{};
   Shell = ShellState{};
 }
 

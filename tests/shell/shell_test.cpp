@@ -58,7 +58,7 @@ TEST_F(ShellTest, HardwareMessagesEndWithStatusOne) {
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
     EXPECT_NE(err.find(c.missing), std::string::npos) << err;
     EXPECT_NE(err.find("desktop session"), std::string::npos) << err;
-    EXPECT_NE(err.find("80x25"), std::string::npos) << err;
+    EXPECT_NE(err.find("80x24"), std::string::npos) << err;
     EXPECT_NE(err.find("TERM=vt52"), std::string::npos) << err;
     EXPECT_NE(err.find("DISPLAY=(not set)"), std::string::npos) << err;
     EXPECT_EQ(out, std::string("\n") + c.message + "(Ks. tiedosto VLMR.DOC, 2:Asennus ja k\xC3\xA4ytt\xC3\xB6.)\n\n");

@@ -16,7 +16,7 @@ class SpeakerRecorder : public Backend {
   uint32_t TimeOfDay() override { return inner_.TimeOfDay(); }
   void Present(const Frame& f) override { inner_.Present(f); }
   void WaitUntil(uint64_t d, bool w) override { inner_.WaitUntil(d, w); }
-  void Sleep(uint64_t d) override { inner_.Sleep(d); }
+  void Sleep(uint64_t d, bool last) override { inner_.Sleep(d, last); }
   void PointerSet(int x, int y) override { inner_.PointerSet(x, y); }
   uint64_t NextFrameUs(uint64_t now) override { return inner_.NextFrameUs(now); }
   void Speaker(uint32_t divisor) override {

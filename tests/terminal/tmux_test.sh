@@ -66,6 +66,14 @@ expect_restored() {
 }
 
 # From the start to the first page: title, clock picture, page.
+# to_page TEXT: through the title and the clock picture to a first page.
+to_page() {
+  wait_for "VELMORA" || { fail "no title box"; return 1; }
+  click 40 12
+  wait_for $'\u28ff' || { fail "no clock picture"; return 1; }
+  click 40 12
+  wait_for "$1" || { fail "no first page"; return 1; }
+}
 to_first_page() {
   local ox=${1:-0} oy=${2:-0}
   wait_for "VELMORA" || { fail "no title box"; return 1; }
@@ -122,6 +130,42 @@ keys)
   [ $(((t1 - t0) / 1000000)) -lt 1000 ] || fail "ESC took $(((t1 - t0) / 1000000)) ms"
   expect_restored "ESC" 0
   ;;
+keys-tour)
+  # The reader by keys alone, as a screen reader's user goes: the title and
+  # the clock picture, a link by Tab (the terminal cursor on its first cell)
+  # and Enter, back, the File menu, the Browse menu and the map, and ESC.
+  start 80 25
+  cursor() { tm display -p -t t '#{cursor_x},#{cursor_y}'; }
+  wait_for "VELMORA" || fail "no title box"
+  tm send-keys -t t Enter
+  wait_for $'\u28ff' || fail "Enter did not leave the title"
+  tm send-keys -t t Space
+  wait_for "Testisivu" || fail "Space did not leave the clock picture"
+  tm send-keys -t t Tab
+  sleep 0.3
+  [ "$(cursor)" = "4,3" ] || fail "the cursor is not on the focused link: $(cursor)"
+  tm send-keys -t t Enter
+  wait_for "Toinen sivu on tässä." || fail "Enter did not follow the focused link"
+  tm send-keys -t t BSpace
+  wait_for "Puuttuva kuva" || fail "Backspace did not go back"
+  tm send-keys -t t F10
+  wait_for "Lopeta" || fail "F10 did not open the File menu"
+  [ "$(cursor)" = "3,2" ] || fail "the cursor is not on the menu's item: $(cursor)"
+  tm send-keys -t t BSpace
+  sleep 0.3
+  screen | grep -qF "Lopeta" && fail "Backspace did not close the File menu"
+  tm send-keys -t t M-s
+  wait_for "Kartta" || fail "Alt+S did not open the Browse menu"
+  tm send-keys -t t Enter
+  wait_for "Prologi" || fail "Enter did not open the map"
+  tm send-keys -t t BSpace
+  sleep 0.3
+  screen | grep -qF "Prologi" && fail "Backspace did not close the map"
+  tm send-keys -t t NPage
+  wait_row 2 "Rivi 24:*" || fail "PgDn did not page down: '$(row 2)'"
+  tm send-keys -t t Escape
+  expect_restored "keys tour" 0
+  ;;
 ctrl-c)
   # Ctrl-C ends the reader as SIGINT does.
   start 80 25
@@ -160,6 +204,42 @@ stop)
   wait_for "Toinen sivu on tässä." || fail "the mouse does not work after continuing"
   tm send-keys -t t Escape
   expect_restored "stop and continue" 0
+  ;;
+pointer-in-tune)
+  # A tune of 200 ms notes: each move is drawn at once, not at the next note.
+  . "$here/../faults/data.sh"
+  make_fault_data "$work/fdata"
+  pane_start "$work/fdata" 80 25
+  to_page "ALKUSIVU" || exit 1
+  click 3 4
+  sleep 0.3
+  for cell in "30 15" "45 9" "60 20"; do
+    set -- $cell
+    before=$(tm capture-pane -p -e -t t | sed -n "${2}p")
+    move "$1" "$2"
+    sleep 0.03  # with move's own 50 ms: well within a note
+    after=$(tm capture-pane -p -e -t t | sed -n "${2}p")
+    [ "$before" != "$after" ] || fail "the pointer was not drawn on $cell during the note"
+  done
+  send $'\e'
+  expect_restored "ESC in the tune" 0
+  ;;
+press-cell)
+  # After a picture the reader's pointer is back on the link; a click in the
+  # cell of the last report lands there, not on the link.
+  . "$here/../faults/data.sh"
+  make_fault_data "$work/fdata"
+  pane_start "$work/fdata" 80 25
+  to_page "ALKUSIVU" || exit 1
+  click 3 7  # the picture
+  sleep 0.5
+  click 60 20  # closes it
+  wait_for "ALKUSIVU" || fail "the picture did not close"
+  click 60 20  # the same cell again: nothing there
+  sleep 0.5
+  wait_for "ALKUSIVU" 1 || fail "the click in the same cell opened the picture again"
+  send $'\e'
+  expect_restored "ESC after the picture" 0
   ;;
 errorbox)
   start 80 25

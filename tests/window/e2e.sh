@@ -252,7 +252,17 @@ BackSpace 0E08
 adiaeresis 2884
 shift+odiaeresis 2799
 at 0340
+shift+Tab 0F00
+alt+Left 9B00
+alt+t 1400
+F10 4400
 EOF
+  # The wheel: three arrow keys a notch, down towards the user.
+  local word
+  xdotool click --window "$E2E_WID" 5
+  for word in 5000 5000 5000; do e2e_wait_line "key $word"; done
+  xdotool click --window "$E2E_WID" 4
+  for word in 4800 4800 4800; do e2e_wait_line "key $word"; done
   # Alt+Enter switches to full screen and back, and is no key.
   xdotool key --window "$E2E_WID" alt+Return
   sleep 0.5

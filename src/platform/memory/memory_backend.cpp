@@ -6,17 +6,9 @@ void MemoryBackend::Present(const Frame&) { ++presents; }
 
 void MemoryBackend::WaitUntil(uint64_t deadlineUs, bool wakeOnInput) {
   if (!wakeOnInput) {
-    for (;;) {
-      uint64_t target = std::max(deadlineUs, nowUs);
-      if (handler && yieldAtUs != kNoDeadline && yieldAtUs <= target) {
-        nowUs = std::max(nowUs, yieldAtUs);
-        yieldAtUs = kNoDeadline;
-        handler->Yield(false, deadlineUs);
-        continue;
-      }
-      nowUs = target;
-      return;
+    while (Advance(deadlineUs)) {
     }
+    return;
   }
   if (handler) {
     handler->Yield(true, deadlineUs);
@@ -31,15 +23,16 @@ void MemoryBackend::WaitUntil(uint64_t deadlineUs, bool wakeOnInput) {
   throw MachineStalled{};
 }
 
-void MemoryBackend::Sleep(uint64_t deadlineUs) {
+bool MemoryBackend::Advance(uint64_t deadlineUs) {
   uint64_t target = std::max(deadlineUs, nowUs);
   if (handler && yieldAtUs != kNoDeadline && yieldAtUs <= target) {
     nowUs = std::max(nowUs, yieldAtUs);
     yieldAtUs = kNoDeadline;
     handler->Yield(false, deadlineUs);
-    return;
+    return true;
   }
   nowUs = target;
+  return false;
 }
 
 void MemoryBackend::Speaker(uint32_t d) {

@@ -54,9 +54,13 @@ class MemoryBackend : public Backend {
   void Present(const Frame& frame) override;
   void WaitUntil(uint64_t deadlineUs, bool wakeOnInput) override;
   // Returns after the driver has had its turn, so that what it did is drawn.
-  void Sleep(uint64_t deadlineUs) override;
+  void Sleep(uint64_t deadlineUs, bool) override { Advance(deadlineUs); }
   void Speaker(uint32_t divisor) override;
   void Beep() override { ++beeps; }
+
+ private:
+  // Up to the deadline, or to the driver's turn before it (then true).
+  bool Advance(uint64_t deadlineUs);
 };
 
 // Puts a fresh machine with this memory back end in PC: the screen before the

@@ -30,6 +30,8 @@
   X(PollEvent)                   \
   X(WaitEvent)                   \
   X(WaitEventTimeout)            \
+  X(GetMouseFocus)               \
+  X(WarpMouseInWindow)           \
   X(OpenAudioDevice)             \
   X(PauseAudioDevice)            \
   X(CloseAudioDevice)            \

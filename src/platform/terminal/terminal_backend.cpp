@@ -162,7 +162,23 @@ class TerminalBackend final : public Backend {
     if (!tooSmall_) Render();
   }
 
-  void WaitUntil(uint64_t deadlineUs, bool wakeOnInput) override {
+  void WaitUntil(uint64_t deadlineUs, bool wakeOnInput) override { Wait(deadlineUs, wakeOnInput, !wakeOnInput); }
+
+  // A note or a pause: to the deadline as exactly as a wait for time, and back
+  // at the first input, so that the pointer is drawn meanwhile.
+  void Sleep(uint64_t deadlineUs, bool) override { Wait(deadlineUs, true, true); }
+
+  // The terminal's pointer cannot be moved: its next report, even in the same
+  // cell, tells the reader where it really is.
+  void PointerSet(int, int) override { ptrCol_ = ptrRow_ = -1; }
+
+  void Speaker(uint32_t divisor) override {
+    if (divisor != 0) OpenSound();
+    if (sound_) sound_->Set(divisor);
+  }
+
+  // exact: to the deadline as a wait for time, not to the timer's slack.
+  void Wait(uint64_t deadlineUs, bool wakeOnInput, bool exact) {
     Activate();
     const timespec zero{0, 0};
     for (;;) {
@@ -180,10 +196,10 @@ class TerminalBackend final : public Backend {
       uint64_t left = until - now;
       if (until == kNoDeadline && inputGone_) return;  // no input will ever wake it
       // A poll's timer may fire late by its slack, about a thousandth of the
-      // wait: a wait for time alone (a WaitMs, a frame) polls to just before
-      // the deadline and sleeps the rest on the clock. A wait that input ends
-      // early anyway takes the slack and saves the second wake-up.
-      uint64_t margin = wakeOnInput ? 0 : left / 1000 + kFineSleepUs;
+      // wait: a wait for time (a WaitMs, a frame) polls to just before the
+      // deadline and sleeps the rest on the clock. An idle wait, which input
+      // ends early anyway, takes the slack and saves the second wake-up.
+      uint64_t margin = exact ? left / 1000 + kFineSleepUs : 0;
       if (until == kNoDeadline || left > margin + kFineSleepUs) {
         timespec ts = Relative(left - margin);
         posted = Pump(until == kNoDeadline ? nullptr : &ts);
@@ -192,11 +208,6 @@ class TerminalBackend final : public Backend {
         SleepUntilUs(until);
       }
     }
-  }
-
-  void Speaker(uint32_t divisor) override {
-    if (divisor != 0) OpenSound();
-    if (sound_) sound_->Set(divisor);
   }
 
   void Beep() override {
@@ -518,7 +529,9 @@ class TerminalBackend final : public Backend {
         keyDriven_ = false;
         if (FollowRow(e.row, 0)) Redraw();
         int col = std::clamp(e.col - offX_, 1, 80), row = std::clamp(e.row - offY_, 1, 25);
-        if (col != ptrCol_ || row != ptrRow_) {
+        // A button report carries its cell: the press lands there even when
+        // the reader has put its pointer elsewhere since the last report.
+        if (col != ptrCol_ || row != ptrRow_ || e.buttons != postedButtons_) {
           ptrCol_ = col, ptrRow_ = row;
           machine_.PostInput({InputEvent::Motion, (col - 1) * 8, (row - 1) * 8, 0, 0});
           posted = true;

@@ -28,6 +28,9 @@ EM_JS(void, PageFeedAudio, (const float* samples, int count, double startSample,
 EM_JS(void, PageAudioCommand, (int seq, int divisor, double sample),
       { VelmoraPage.audioCommand(seq, divisor, sample); });
 EM_JS(void, PageAudioActive, (), { VelmoraPage.audioActive(); });
+// Opens the page's audio context if the user has given the page a gesture;
+// the page then calls web_audio_start with its sample rate.
+EM_JS(void, PageOpenAudio, (), { VelmoraPage.openAudio(); });
 EM_JS(void, PageEnded, (int status), { VelmoraPage.ended(status); });
 // Resolves after ms milliseconds (ms < 0: never by itself), or at the next
 // input event when wake is set.
@@ -75,7 +78,7 @@ EMSCRIPTEN_KEEPALIVE int web_key_word(int modifiers) {
   return WebKeyWord(web_key_name(), modifiers);
 }
 
-// The page's audio context has started (after the first user gesture).
+// The page's audio context has started (at the first sound after a gesture).
 EMSCRIPTEN_KEEPALIVE void web_audio_start(double sampleRate);
 
 // The audio feeder's timer: renders what is due; returns 0 when nothing sounds.
@@ -192,6 +195,8 @@ void WebBackend::Beep() {
 }
 
 void WebBackend::Sound(uint32_t divisor, bool beep) {
+  if (!audioStarted_ && !beep && divisor == 0) return;  // silence needs no sound device
+  if (!audioStarted_ && PendingRate == 0) PageOpenAudio();
   if (PendingRate > 0 && !audioStarted_) {
     synth_.SetSampleRate(PendingRate);
     audioStarted_ = true;

@@ -46,6 +46,11 @@ void WindowToVirtual(const ScreenLayout& l, int px, int py, int& vx, int& vy) {
   if (py < l.y) vy = 0;
 }
 
+void VirtualToWindow(const ScreenLayout& l, int vx, int vy, int& px, int& py) {
+  px = l.x + int(int64_t((vx & ~7) + 4) * l.w / 640);
+  py = l.y + int(int64_t((vy & ~7) + 4) * l.h / 200);
+}
+
 bool InsideBox(const ScreenLayout& l, int px, int py) {
   return px >= l.x && px < l.x + l.w && py >= l.y && py < l.y + l.h;
 }

@@ -25,4 +25,7 @@ void DefaultWindowSize(int usableW, int usableH, int& w, int& h);
 
 // A window pixel as a point of the 640 x 200 virtual screen, clamped to it.
 void WindowToVirtual(const ScreenLayout& layout, int px, int py, int& vx, int& vy);
+// The window pixel at the middle of the virtual point's text cell: the way
+// back from it is that cell.
+void VirtualToWindow(const ScreenLayout& layout, int vx, int vy, int& px, int& py);
 bool InsideBox(const ScreenLayout& layout, int px, int py);

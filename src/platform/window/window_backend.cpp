@@ -24,13 +24,13 @@ std::unique_ptr<Backend> OpenWindowBackend(Machine&) {
 
 namespace {
 
-// The last stretch of a wait is slept on the clock itself: SDL's wait counts
-// whole milliseconds, and a wake-up can come late.
+// The last stretch of a wait is slept on the clock itself, to the absolute
+// deadline: SDL's wait counts whole milliseconds, and a wake-up can come late.
 constexpr uint64_t kFineSleepUs = 4000;
-// A timed wait longer than a frame (a note, a pause) spins its last stretch,
-// because a sleeping thread can wake a millisecond late on a busy or virtual
-// machine and a tune's notes should start on time.
-constexpr uint64_t kPreciseWaitUs = 20000, kSpinUs = 1000;
+// The end of a note spins its last stretch, because a sleeping thread can wake
+// a millisecond late on a busy or virtual machine and the next note should
+// start on time. Only there: a frame or a slice on the way just sleeps.
+constexpr uint64_t kSpinUs = 1000;
 // Input is collected at most this often by polls that do not wait.
 constexpr uint64_t kPumpIntervalUs = 1000;
 
@@ -309,7 +309,6 @@ void WindowBackend::WaitUntil(uint64_t deadlineUs, bool wakeOnInput) {
     if (now >= deadlineUs && now - lastPumpUs_ < kPumpIntervalUs) return;
   }
   bool posted = false;
-  bool precise = !wakeOnInput && deadlineUs != kNoDeadline && deadlineUs > NowUs() + kPreciseWaitUs;
   SDL_Event e;
   for (;;) {
     lastPumpUs_ = NowUs();
@@ -334,7 +333,27 @@ void WindowBackend::WaitUntil(uint64_t deadlineUs, bool wakeOnInput) {
       if (Sdl().WaitEventTimeout(&e, int((left - kFineSleepUs) / 1000))) posted |= Handle(e);
       continue;
     }
-    if (precise) {
+    SleepUntilUs(deadlineUs);
+    while (Sdl().PollEvent(&e)) posted |= Handle(e);
+    return;
+  }
+}
+
+void WindowBackend::Sleep(uint64_t deadlineUs, bool last) {
+  SDL_Event e;
+  for (;;) {
+    bool posted = false;
+    lastPumpUs_ = NowUs();
+    while (Sdl().PollEvent(&e)) posted |= Handle(e);
+    if (posted) return;  // the machine draws the pointer, or ends at a close
+    uint64_t now = NowUs();
+    if (now >= deadlineUs) return;
+    uint64_t left = deadlineUs - now;
+    if (left <= kFineSleepUs + 1000) {
+      if (!last) {
+        SleepUntilUs(deadlineUs);
+        return;
+      }
       if (left > kSpinUs) SleepUntilUs(deadlineUs - kSpinUs);
       // Not sched_yield: it would hand the processor to any busy process.
       while (NowUs() < deadlineUs) {
@@ -342,12 +361,23 @@ void WindowBackend::WaitUntil(uint64_t deadlineUs, bool wakeOnInput) {
         __builtin_ia32_pause();
 #endif
       }
-    } else {
-      SleepUntilUs(deadlineUs);
+      return;
     }
-    while (Sdl().PollEvent(&e)) posted |= Handle(e);
-    return;
+    if (Sdl().WaitEventTimeout(&e, int((left - kFineSleepUs) / 1000)) && Handle(e)) return;
   }
+}
+
+void WindowBackend::PointerSet(int x, int y) {
+  // Only a pointer that is over the window is the reader's to move.
+  if (!window_ || Sdl().GetMouseFocus() != window_) return;
+  if (lastVx_ / 8 == x / 8 && lastVy_ / 8 == y / 8) return;  // in that cell already
+  // The pointer is the text mode's: its box, whatever the window shows now
+  // (the reader puts the pointer back before the page is redrawn).
+  if (!surface_) return;
+  ScreenLayout text = ComputeLayout(surface_->w, surface_->h, 720, 400);
+  int px, py;
+  VirtualToWindow(text, x, y, px, py);
+  Sdl().WarpMouseInWindow(window_, px, py);
 }
 
 #endif

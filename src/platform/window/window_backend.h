@@ -27,6 +27,8 @@ class WindowBackend : public Backend {
   bool PointerPresent() override { return true; }
   void Present(const Frame& frame) override;
   void WaitUntil(uint64_t deadlineUs, bool wakeOnInput) override;
+  void Sleep(uint64_t deadlineUs, bool last) override;
+  void PointerSet(int x, int y) override;
   uint64_t NextFrameUs(uint64_t nowUs) override;
   void Speaker(uint32_t divisor) override { speaker_.Set(divisor); }
   void Beep() override { speaker_.Beep(); }

@@ -26,8 +26,8 @@ const VelmoraPage = (() => {
     const h = w * 3 / 4;
     screenBox.style.width = w + 'px';
     screenBox.style.height = h + 'px';
-    layer.style.fontSize = (h / 25 * 0.8) + 'px';
-    layer.style.setProperty('--cell', (w / 80) + 'px');
+    // A cell's width in a monospace face whose advance is 0.6 em, the usual.
+    layer.style.fontSize = Math.min(h / 25, w / 80 / 0.6) + 'px';
   }
   window.addEventListener('resize', layout);
   layout();
@@ -108,7 +108,7 @@ const VelmoraPage = (() => {
     return (e.buttons & 1 ? 1 : 0) | (e.buttons & 2 ? 2 : 0);
   }
   canvas.addEventListener('pointerdown', (e) => {
-    startAudio();
+    allowAudio();
     e.preventDefault();
     if (e.pointerType === 'touch') return touchDown(e);
     canvas.setPointerCapture(e.pointerId);
@@ -156,7 +156,7 @@ const VelmoraPage = (() => {
     const word = Module._web_key_word(mods);
     if (!word) return;
     e.preventDefault();
-    startAudio();
+    allowAudio();
     post(Kind.Key, 0, 0, 0, word);
   });
 
@@ -197,7 +197,7 @@ const VelmoraPage = (() => {
     a.dataset.column = column;
     a.addEventListener('click', (e) => {
       e.preventDefault();
-      startAudio();
+      allowAudio();
       // A click on the link's first cell: the reader does the rest.
       post(Kind.Motion, (column - 1) * 8, (row - 1) * 8, 0, 0);
       click(1);
@@ -354,9 +354,14 @@ const VelmoraPage = (() => {
 
   // --- sound: the synth's samples as buffer sources, played back to back ---
   const kLatency = 0.1;
-  const audio = { ctx: null, nextSample: -1, nextWhen: 0, pump: null, rest: null, notes: [] };
-  function startAudio() {
-    if (audio.ctx || !running) return;
+  const audio = { ctx: null, allowed: false, nextSample: -1, nextWhen: 0, pump: null, rest: null, notes: [] };
+  // Browsers let a page sound after the user has clicked or typed; the audio
+  // context itself waits for the first sound, for it costs memory and a thread.
+  function allowAudio() {
+    audio.allowed = true;
+  }
+  function openAudio() {
+    if (audio.ctx || !running || !audio.allowed) return;
     const AC = window.AudioContext || window.webkitAudioContext;
     if (!AC) return;
     audio.ctx = new AC();
@@ -415,7 +420,7 @@ const VelmoraPage = (() => {
   }
 
   return {
-    present, text, sleep, takeEvent, feedAudio, audioActive, audioCommand, ended,
+    present, text, sleep, takeEvent, openAudio, feedAudio, audioActive, audioCommand, ended,
     notes: audio.notes,
     state: () => ({ waiting, presents, queued: queue.length }),
     start() {

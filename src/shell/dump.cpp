@@ -1,0 +1,135 @@
+#include "shell/dump.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "pages/fields.h"
+#include "pages/page_store.h"
+#include "platform/cp437.h"
+#include "platform/failure.h"
+#include "platform/files.h"
+
+namespace {
+
+struct PageText {
+  std::vector<PageLink> links;
+  std::vector<std::string> lines;  // CP437, style codes left out
+  std::vector<bool> heading;       // the line holds the heading face
+};
+
+std::string Plain(const std::string& cp437) {
+  std::string s;
+  for (char c : cp437)
+    if (uint8_t(c) < 0x02 || uint8_t(c) > 0x06) s += c;
+  return s;
+}
+
+PageText ReadPage(std::string_view name) {
+  PageText page;
+  DosFile file = OpenDataFile(name.substr(0, kPageNameLength), {uint64_t(kMaxLinks + 1 + kMaxPageLines) * 257});
+  while (!file.TextEof()) {
+    std::string line = file.ReadLine(255);
+    if (line.compare(0, 3, "+++") == 0) break;
+    if (page.links.size() < size_t(kMaxLinks)) page.links.push_back(ParseLinkLine(line));
+  }
+  while (!file.TextEof() && page.lines.size() < size_t(kMaxPageLines)) {
+    const std::string line = file.ReadLine(80);
+    page.lines.push_back(Plain(line));
+    page.heading.push_back(line.find('\x04') != std::string::npos);
+  }
+  return page;
+}
+
+std::string Trimmed(std::string s) {
+  s.erase(0, s.find_first_not_of(' '));
+  s.erase(s.find_last_not_of(' ') + 1);
+  return s;
+}
+
+// A page's title: its first heading, else its first line with text;
+// "(puuttuu)" for a page that is not there.
+std::string Title(const std::string& target) {
+  try {
+    const PageText page = ReadPage(target);
+    for (size_t n = 0; n < page.lines.size(); ++n)
+      if (page.heading[n] && !Trimmed(page.lines[n]).empty()) return Trimmed(page.lines[n]);
+    for (const std::string& line : page.lines)
+      if (!Trimmed(line).empty()) return Trimmed(line);
+    return "";
+  } catch (const RunError&) {
+    return "(puuttuu)";
+  }
+}
+
+// A note's lines joined, as the reference pop-up finds the entry.
+std::string Note(const std::string& target) {
+  try {
+    const int wanted = ReadNumericField(std::string_view(target).substr(0, 8));
+    DosFile file = OpenDataFile("refer", {uint64_t{4} << 20, true});
+    while (!file.TextEof()) {
+      std::string header = file.ReadLine(255);
+      if (ReadNumericField(std::string_view(header).substr(0, std::min<size_t>(2, header.size()))) != wanted)
+        continue;
+      const int height =
+          std::clamp(int(ReadNumericField(header.size() > 4 ? std::string_view(header).substr(4, 2) : "")), 1, 22);
+      std::string text;
+      for (int i = 0; i < height && !file.TextEof(); ++i) {
+        std::string line = Trimmed(Plain(file.ReadLine(255)));
+        if (!line.empty()) text += (text.empty() ? "" : " ") + line;
+      }
+      return text;
+    }
+  } catch (const RunError&) {
+  }
+  return "(puuttuu)";
+}
+
+std::string Described(const PageLink& link) {
+  const std::string target = Cp437ToUtf8(link.target);
+  if (link.kind == "t") return "sivu " + target + ": " + Cp437ToUtf8(Title(link.target));
+  if (link.kind == "r") return "viite " + target + ": " + Cp437ToUtf8(Note(link.target));
+  if (link.kind == "g") return "kuva " + target;
+  if (link.kind == "m") return "sävelmä " + target;
+  if (link.kind == "a") return "animaatio " + target;
+  return "(ei toimi) " + target;
+}
+
+}  // namespace
+
+int DumpPage(std::string_view name, std::ostream& out) {
+  PageText page;
+  try {
+    page = ReadPage(name);
+  } catch (const RunError& e) {
+    return e.code;
+  }
+  // Each link's number in brackets before its first cell, in table order;
+  // links that no line shows are listed all the same.
+  std::vector<std::vector<std::pair<int, int>>> marks(page.lines.size());  // column, number
+  for (size_t k = 0; k < page.links.size(); ++k) {
+    const PageLink& l = page.links[k];
+    if (l.line >= 1 && size_t(l.line) <= page.lines.size() && l.firstColumn >= 1 && l.firstColumn <= l.lastColumn)
+      marks[size_t(l.line - 1)].push_back({l.firstColumn, int(k + 1)});
+  }
+  for (size_t n = 0; n < page.lines.size(); ++n) {
+    std::string line = page.lines[n];
+    std::stable_sort(marks[n].begin(), marks[n].end());
+    std::string text;
+    size_t at = 0;
+    for (const auto& [column, number] : marks[n]) {
+      const size_t cut = std::min(line.size(), size_t(column - 1));
+      if (cut < at) continue;
+      text += Cp437ToUtf8(line.substr(at, cut - at)) + "[" + std::to_string(number) + "]";
+      at = cut;
+    }
+    text += Cp437ToUtf8(line.substr(std::min(at, line.size())));
+    text.erase(text.find_last_not_of(' ') + 1);
+    out << text << "\n";
+  }
+  if (!page.links.empty()) {
+    out << "\nLinkit:\n";
+    for (size_t k = 0; k < page.links.size(); ++k) out << "  " << (k + 1) << ". " << Described(page.links[k]) << "\n";
+  }
+  return 0;
+}

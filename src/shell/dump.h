@@ -1,0 +1,11 @@
+#pragma once
+// velmora --dump PAGE: a page as plain UTF-8 text, its links numbered in the
+// text and listed after it (pages with their titles, notes with their text),
+// so that any tool can read the content. Needs no display.
+
+#include <ostream>
+#include <string_view>
+
+// Writes the page of that name from the current directory; returns the exit
+// status: 0, or the DOS error number of a file that failed (2 not found).
+int DumpPage(std::string_view name, std::ostream& out);
