@@ -19,6 +19,7 @@ const CHROMIUM = env("CHROMIUM", "/usr/bin/chromium");
 const SITE = path.resolve(env("SITE", path.join(here, "../../build-web/site")));
 const OUT = path.resolve(env("OUT", path.join(here, "../../build-bench/web")));
 const VIEWPORT = { width: 1024, height: 768 };
+const NOAUDIO = env("NOAUDIO", "") === "1";
 const VELMORA_SCRIPT = env("VELMORA_SCRIPT", path.join(here, "../../build/velmora-script"));
 const DATA = path.resolve(env("DATA", path.join(here, "../../data")));
 
@@ -174,6 +175,8 @@ async function load(site, run) {
       if (!/^(http:\/\/127\.0\.0\.1[:/]|data:|blob:)/.test(r.url())) foreign.push(r.url());
     });
     await page.evaluateOnNewDocument(fs.readFileSync(path.join(here, "first-frame.js"), "utf8"));
+    // NOAUDIO=1: a browser without Web Audio, to see what the sound costs.
+    if (NOAUDIO) await page.evaluateOnNewDocument("delete window.AudioContext; delete window.webkitAudioContext;");
 
     site.server.reset();
     await page.goto(site.server.url + site.entry, { waitUntil: "load", timeout: 60000 });

@@ -333,7 +333,8 @@ void Machine::WaitMs(uint32_t ms) {
     if (now >= deadline) break;
     // In slices as well, for a back end whose sleep input does not end.
     constexpr uint64_t kCloseCheckUs = 100000;
-    uint64_t until = std::min(deadline, now + kCloseCheckUs), due = 0;
+    uint64_t until = backend->SleepEndsAtInput() ? deadline : std::min(deadline, now + kCloseCheckUs);
+    uint64_t due = 0;
     if (deadline - now > kPresentMarginUs) {
       if (ShowHardwareChanges(due) && due < deadline - kPresentMarginUs) until = std::min(until, due);
       if (shownBlinks_) {

@@ -67,6 +67,9 @@ class Backend {
   // is the end of the reader's wait (the next note starts there), not a frame
   // of the pointer or the blink on the way.
   virtual void Sleep(uint64_t deadlineUs, bool /*last*/) { WaitUntil(deadlineUs, false); }
+  // Whether Sleep returns at a close request (else the machine sleeps in
+  // slices, to end even a pause of a minute at once).
+  virtual bool SleepEndsAtInput() const { return false; }
   // The reader or the driver's limits put the pointer on this point of the
   // virtual screen: a back end whose pointer is absolute follows it.
   virtual void PointerSet(int /*x*/, int /*y*/) {}

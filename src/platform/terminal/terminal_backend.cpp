@@ -167,6 +167,7 @@ class TerminalBackend final : public Backend {
   // A note or a pause: to the deadline as exactly as a wait for time, and back
   // at the first input, so that the pointer is drawn meanwhile.
   void Sleep(uint64_t deadlineUs, bool) override { Wait(deadlineUs, true, true); }
+  bool SleepEndsAtInput() const override { return true; }
 
   // The terminal's pointer cannot be moved: its next report, even in the same
   // cell, tells the reader where it really is.

@@ -29,6 +29,7 @@ class WindowBackend : public Backend {
   void WaitUntil(uint64_t deadlineUs, bool wakeOnInput) override;
   void Sleep(uint64_t deadlineUs, bool last) override;
   void PointerSet(int x, int y) override;
+  bool SleepEndsAtInput() const override { return true; }
   uint64_t NextFrameUs(uint64_t nowUs) override;
   void Speaker(uint32_t divisor) override { speaker_.Set(divisor); }
   void Beep() override { speaker_.Beep(); }
