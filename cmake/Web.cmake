@@ -24,8 +24,8 @@ target_link_options(velmora PRIVATE
   -fexceptions
   # Every wait of the reader yields to the browser.
   -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536
-  # A small heap that may grow: the reader needs a few megabytes.
-  -sENVIRONMENT=web -sINITIAL_MEMORY=8388608 -sALLOW_MEMORY_GROWTH=1 -sTOTAL_STACK=1048576
+  # The reader needs a few megabytes; a heap that may grow costs more memory.
+  -sENVIRONMENT=web -sINITIAL_MEMORY=16777216 -sALLOW_MEMORY_GROWTH=0 -sTOTAL_STACK=1048576
   "--preload-file=${CMAKE_SOURCE_DIR}/data@/data")
 file(GLOB VELMORA_DATA_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/*)
 set_property(TARGET velmora APPEND PROPERTY LINK_DEPENDS ${VELMORA_DATA_FILES})

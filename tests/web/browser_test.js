@@ -315,6 +315,17 @@ async function touchCase(browser, site) {
   await page.touchscreen.touchEnd();
   await settle(page);
   sameRows(await textRows(page), expectedTexts()[FIRST_PAGE], 'after a long press');
+  // The link again, then a tap of two fingers: the right button, back.
+  await page.touchscreen.tap(link.x, link.y);
+  await settle(page);
+  sameRows(await textRows(page), expectedTexts()[LINKED_PAGE], 'after a second tap on the link');
+  const cdp = await page.createCDPSession();
+  const fingers = [{ x: link.x, y: link.y + 100, id: 1 }, { x: link.x + 80, y: link.y + 100, id: 2 }];
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: fingers });
+  await sleep(80);
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+  await settle(page);
+  sameRows(await textRows(page), expectedTexts()[FIRST_PAGE], 'after a two-finger tap');
 }
 
 // The text layer's links: a real link for every link the screen shows, and
