@@ -82,6 +82,7 @@ SANITIZER_ENV := ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 # Under CI=true a test that skips (a missing tool) fails the run instead.
 test: build
+	tools/check-format.sh
 	tests/support/ctest-all.sh $(BUILD) -j $(JOBS)
 	cmake -S . -B $(BUILD)-asan -DCMAKE_BUILD_TYPE=Debug -DVELMORA_SANITIZE=ON
 	cmake --build $(BUILD)-asan -j $(JOBS)

@@ -68,10 +68,11 @@ int main(int argc, char** argv) {
     if (s.unavailable || s.commands == 0)
       std::printf("audio: no device, silent\n");
     else
-      std::printf("audio: %s, %d Hz, %d-frame blocks (%.1f ms); command to its block: mean %.2f ms, max %.2f ms; "
-                  "heard after at most one more block\n",
-                  s.driver, s.sampleRate, s.bufferFrames, 1000.0 * s.bufferFrames / s.sampleRate,
-                  double(s.totalDelayUs) / s.commands / 1000, double(s.maxDelayUs) / 1000);
+      std::printf(
+          "audio: %s, %d Hz, %d-frame blocks (%.1f ms); command to its block: mean %.2f ms, max %.2f ms; "
+          "heard after at most one more block\n",
+          s.driver, s.sampleRate, s.bufferFrames, 1000.0 * s.bufferFrames / s.sampleRate,
+          double(s.totalDelayUs) / s.commands / 1000, double(s.maxDelayUs) / 1000);
   }
   std::remove(file.c_str());
   rmdir(dir);

@@ -104,6 +104,8 @@ std::string WriteLongPage(int lines) {
   return name;
 }
 
-std::string ScreenBytes() { return std::string(reinterpret_cast<const char*>(PC.Text()), kTextBytes); }
+std::string ScreenBytes() {
+  return std::string(reinterpret_cast<const char*>(PC.Text()), kTextBytes);
+}
 
 }  // namespace bench

@@ -42,7 +42,8 @@ Screens PageScreens(bool longPage) {
 
 // What the back end does for each present: all 2000 cells through the display
 // rule into the grid, then the encoder.
-void PresentToTerminal(term::ScreenEncoder& enc, term::Grid& grid, Frame f, const std::string& text, std::string& out) {
+void PresentToTerminal(term::ScreenEncoder& enc, term::Grid& grid, Frame f, const std::string& text,
+                       std::string& out) {
   f.text = reinterpret_cast<const uint8_t*>(text.data());
   grid.Reset(80, 25);
   for (int row = 1; row <= 25; ++row)
@@ -72,10 +73,14 @@ void Alternate(benchmark::State& state, const std::string Screens::*a, const std
   state.counters["bytes"] = benchmark::Counter(double(bytes), benchmark::Counter::kAvgIterations);
 }
 
-void TerminalOneLineScroll(benchmark::State& state) { Alternate(state, &Screens::top, &Screens::scrolled); }
+void TerminalOneLineScroll(benchmark::State& state) {
+  Alternate(state, &Screens::top, &Screens::scrolled);
+}
 BENCHMARK(TerminalOneLineScroll)->ArgsProduct({{0, 1}, {1, 0}})->Unit(benchmark::kMicrosecond);
 
-void TerminalPageDown(benchmark::State& state) { Alternate(state, &Screens::top, &Screens::nextPage); }
+void TerminalPageDown(benchmark::State& state) {
+  Alternate(state, &Screens::top, &Screens::nextPage);
+}
 BENCHMARK(TerminalPageDown)->ArgsProduct({{0, 1}, {1, 0}})->Unit(benchmark::kMicrosecond);
 
 // The whole screen (the long page) onto a cleared terminal: the first frame,

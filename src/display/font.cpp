@@ -24,7 +24,9 @@ void LoadScreenFont() {
 void InitStyleTables() {
   for (int s = 1; s <= 5; ++s)
     for (int c = 0; c < 256; ++c) StyleTables[s][c] = GlyphEntry{uint8_t(c), uint8_t(s == 2 ? 0x08 : 0x00)};
-  auto loaded = [](int style, int code, int glyph) { StyleTables[style][code] = GlyphEntry{uint8_t(glyph), 0x08}; };
+  auto loaded = [](int style, int code, int glyph) {
+    StyleTables[style][code] = GlyphEntry{uint8_t(glyph), 0x08};
+  };
   loaded(2, 0x20, 0x00);
   loaded(2, 0x84, 0x7B);
   loaded(2, 0x94, 0x7C);
@@ -36,9 +38,9 @@ void InitStyleTables() {
   loaded(3, 0x88, 0xB7);
   loaded(3, 0x21, 0xB8);
   for (int c = 0x30; c <= 0x39; ++c) loaded(4, c, c);
-  const uint8_t formula[][2] = {{0x2A, 0x2A}, {0x2B, 0x3E}, {0x3D, 0x3D}, {0x41, 0x3F}, {0x58, 0x3C},
-                                {0x61, 0x40}, {0x63, 0xBB}, {0x78, 0x2F}, {0xC3, 0xDD}, {0xC4, 0x20},
-                                {0xEB, 0xB9}, {0xEC, 0x3B}};
+  const uint8_t formula[][2] = {{0x2A, 0x2A}, {0x2B, 0x3E}, {0x3D, 0x3D}, {0x41, 0x3F},
+                                {0x58, 0x3C}, {0x61, 0x40}, {0x63, 0xBB}, {0x78, 0x2F},
+                                {0xC3, 0xDD}, {0xC4, 0x20}, {0xEB, 0xB9}, {0xEC, 0x3B}};
   for (auto& e : formula) loaded(4, e[0], e[1]);
   // Style 5 is the link face; a character it has no glyph for stays plain.
   for (int c = 0; c < 256; ++c)

@@ -9,13 +9,18 @@ ConsoleState Console;
 
 namespace {
 
-int Index(int column, int row) { return ((row - 1) * 80 + (column - 1)) * 2; }
+int Index(int column, int row) {
+  return ((row - 1) * 80 + (column - 1)) * 2;
+}
 
-bool OnScreen(int column, int row) { return column >= 1 && column <= 80 && row >= 1 && row <= 25; }
+bool OnScreen(int column, int row) {
+  return column >= 1 && column <= 80 && row >= 1 && row <= 25;
+}
 
 void LineFeed() {
   if (PC.video.cursorRow >= ConsoleWindow.bottom) {
-    PC.ScrollUp(ConsoleWindow.left, ConsoleWindow.top, ConsoleWindow.right, ConsoleWindow.bottom, 1, CurrentAttr);
+    PC.ScrollUp(ConsoleWindow.left, ConsoleWindow.top, ConsoleWindow.right, ConsoleWindow.bottom, 1,
+                CurrentAttr);
   } else {
     PC.SetCursorPosition(PC.video.cursorColumn, PC.video.cursorRow + 1);
   }
@@ -23,7 +28,9 @@ void LineFeed() {
 
 }  // namespace
 
-uint8_t* TextScreen() { return PC.Text(); }
+uint8_t* TextScreen() {
+  return PC.Text();
+}
 
 ScreenCell GetCell(int column, int row) {
   const uint8_t* t = PC.Text() + Index(column, row);
@@ -36,9 +43,13 @@ void SetCell(int column, int row, uint8_t glyph, uint8_t attr) {
   t[1] = attr;
 }
 
-void SetCellGlyph(int column, int row, uint8_t glyph) { PC.Text()[Index(column, row)] = glyph; }
+void SetCellGlyph(int column, int row, uint8_t glyph) {
+  PC.Text()[Index(column, row)] = glyph;
+}
 
-void SetCellAttr(int column, int row, uint8_t attr) { PC.Text()[Index(column, row) + 1] = attr; }
+void SetCellAttr(int column, int row, uint8_t attr) {
+  PC.Text()[Index(column, row) + 1] = attr;
+}
 
 void ResetDisplayState() {
   Console = ConsoleState{};
@@ -61,7 +72,8 @@ void SetWindow(uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2) {
 }
 
 void ClearWindow() {
-  PC.ScrollUp(ConsoleWindow.left, ConsoleWindow.top, ConsoleWindow.right, ConsoleWindow.bottom, 0, CurrentAttr);
+  PC.ScrollUp(ConsoleWindow.left, ConsoleWindow.top, ConsoleWindow.right, ConsoleWindow.bottom, 0,
+              CurrentAttr);
   PC.SetCursorPosition(ConsoleWindow.left, ConsoleWindow.top);
 }
 
@@ -72,7 +84,9 @@ void MoveCursor(uint8_t x, uint8_t y) {
   PC.SetCursorPosition(ConsoleWindow.left + x - 1, ConsoleWindow.top + y - 1);
 }
 
-uint8_t CursorColumn() { return uint8_t(PC.video.cursorColumn - ConsoleWindow.left + 1); }
+uint8_t CursorColumn() {
+  return uint8_t(PC.video.cursorColumn - ConsoleWindow.left + 1);
+}
 
 void CursorTo(uint8_t column, uint8_t row) {
   // Moved only when it is elsewhere: a pass that changes nothing stays idle.
@@ -80,7 +94,9 @@ void CursorTo(uint8_t column, uint8_t row) {
   if (column >= 1 && column <= 80 && row >= 1 && row <= 25) PC.SetCursorPosition(column, row);
 }
 
-uint8_t CursorRow() { return uint8_t(PC.video.cursorRow - ConsoleWindow.top + 1); }
+uint8_t CursorRow() {
+  return uint8_t(PC.video.cursorRow - ConsoleWindow.top + 1);
+}
 
 void PutChar(uint8_t ch) {
   // A stored window may not hold the cursor (a caller stored a copy back);
@@ -122,9 +138,13 @@ void PutLineEnd() {
 
 // ---------------------------------------------------------------- screen
 
-uint16_t GetCursorShape() { return PC.CursorShape(); }
+uint16_t GetCursorShape() {
+  return PC.CursorShape();
+}
 
-void SetCursorShape(uint16_t shape) { PC.SetCursorShape(shape); }
+void SetCursorShape(uint16_t shape) {
+  PC.SetCursorShape(shape);
+}
 
 void PushScreen() {
   uint8_t slot = SavedScreens.NextScreenSlot;
@@ -181,7 +201,9 @@ void DrawFrame(uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2, uint8_t foregroun
   }
 }
 
-void SetVideoMode(uint8_t mode) { PC.SetMode(mode); }
+void SetVideoMode(uint8_t mode) {
+  PC.SetMode(mode);
+}
 
 void ScrollRectUp(uint8_t left, uint8_t top, uint8_t right, uint8_t bottom, uint8_t lines, uint8_t attr) {
   PC.ScrollUp(left, top, right, bottom, lines, attr);

@@ -25,8 +25,8 @@ struct WindowRect {
 };
 
 struct SavedScreenStack {
-  uint8_t NextScreenSlot = 1;               // 1-5; slots below it are in use
-  std::unique_ptr<uint8_t[]> slots[5];      // slots 1-4 (index 0 unused)
+  uint8_t NextScreenSlot = 1;           // 1-5; slots below it are in use
+  std::unique_ptr<uint8_t[]> slots[5];  // slots 1-4 (index 0 unused)
 };
 
 struct ConsoleState {

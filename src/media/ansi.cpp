@@ -13,7 +13,7 @@ struct AnsiState {
   uint16_t params[3] = {0, 0, 0};
   uint16_t paramCount = 0;
   uint8_t savedColumn = 0, savedRow = 0;
-  bool saved = false;  // u before any s does nothing
+  bool saved = false;    // u before any s does nothing
   bool stopped = false;  // a key ended the playback
 };
 

@@ -15,7 +15,9 @@ int DriverButtons() {
 
 }  // namespace
 
-bool MouseReset() { return PC.MouseResetDriver() != 0; }
+bool MouseReset() {
+  return PC.MouseResetDriver() != 0;
+}
 
 void MousePointer(uint8_t action) {
   if (action == 1)
@@ -35,9 +37,13 @@ void ShowMouse() {
   MousePointer(1);
 }
 
-bool LeftButtonDown() { return DriverButtons() & 1; }
+bool LeftButtonDown() {
+  return DriverButtons() & 1;
+}
 
-bool RightButtonDown() { return DriverButtons() & 2; }
+bool RightButtonDown() {
+  return DriverButtons() & 2;
+}
 
 uint16_t MouseColumn() {
   int x, y, b;
@@ -51,14 +57,18 @@ uint16_t MouseRow() {
   return uint16_t(unsigned(y) / 8 + 1);
 }
 
-void MouseMoveTo(uint16_t column, uint16_t row) { PC.MouseSetPosition((column - 1) * 8, (row - 1) * 8); }
+void MouseMoveTo(uint16_t column, uint16_t row) {
+  PC.MouseSetPosition((column - 1) * 8, (row - 1) * 8);
+}
 
 void MouseLimitArea(uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2) {
   PC.MouseHorizontalLimits((x1 - 1) * 8, (x2 - 1) * 8);
   PC.MouseVerticalLimits((y1 - 1) * 8, (y2 - 1) * 8);
 }
 
-void MouseSetRatio(uint16_t horizontal, uint16_t vertical) { PC.MouseSetRatio(horizontal, vertical); }
+void MouseSetRatio(uint16_t horizontal, uint16_t vertical) {
+  PC.MouseSetRatio(horizontal, vertical);
+}
 
 void WaitLeftReleased() {
   while (LeftButtonDown()) {
@@ -97,7 +107,9 @@ uint16_t WaitWhileLeft(bool down, KeySet keys) {
 
 }  // namespace
 
-uint16_t WaitLeftPressedOrKey(KeySet keys) { return WaitWhileLeft(false, keys); }
+uint16_t WaitLeftPressedOrKey(KeySet keys) {
+  return WaitWhileLeft(false, keys);
+}
 
 uint16_t WaitForClickOrKey(KeySet keys) {
   if (uint16_t key = WaitWhileLeft(true, keys)) return key;

@@ -4,7 +4,9 @@
 
 HistoryState History;
 
-void ResetHistory() { History = HistoryState{}; }
+void ResetHistory() {
+  History = HistoryState{};
+}
 
 void PushHistory(std::string_view name, int16_t topLine) {
   name = name.substr(0, kPageNameLength);

@@ -37,7 +37,9 @@ constexpr NodeEntry kNodes[] = {
 
 }  // namespace
 
-void ResetMapTable() { MapTable = MapTableState{}; }
+void ResetMapTable() {
+  MapTable = MapTableState{};
+}
 
 void InitMapTable() {
   for (int g = 1; g <= kMapGroups; ++g) MapTable.count[g] = 0;

@@ -35,7 +35,9 @@ void FreePageStore() {
   PageStore.blocks[1].reset();
 }
 
-void ResetPageState() { Pages = PageState{}; }
+void ResetPageState() {
+  Pages = PageState{};
+}
 
 PageLink ParseLinkLine(std::string_view line) {
   PageLink link;

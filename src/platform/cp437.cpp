@@ -27,7 +27,9 @@ const char32_t kGlyphs[256] = {
 
 }  // namespace
 
-char32_t GlyphCodePoint(uint8_t code) { return kGlyphs[code]; }
+char32_t GlyphCodePoint(uint8_t code) {
+  return kGlyphs[code];
+}
 
 void AppendUtf8(std::string& out, char32_t cp) {
   if (cp < 0x80) {

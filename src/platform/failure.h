@@ -7,4 +7,6 @@ struct RunError {
   int code;
 };
 
-[[noreturn]] inline void Fail(int code) { throw RunError{code}; }
+[[noreturn]] inline void Fail(int code) {
+  throw RunError{code};
+}

@@ -17,7 +17,8 @@ std::string HardwareHelp(MissingHardware what) {
       "start it in a desktop session, or in a terminal of at least 80x24 that passes the mouse";
   if (what == MissingHardware::Display)
     return "velmora: no screen to show: no display server answered and standard input and output are not a "
-           "terminal that can show it" + found + "; " + todo + ".";
+           "terminal that can show it" +
+           found + "; " + todo + ".";
   return "velmora: no mouse: the terminal does not pass the mouse" + found + "; " + todo +
          " (on the Linux console, start gpm).";
 }

@@ -32,11 +32,16 @@ constexpr uint16_t kKeyAltLeft = 0x9B00;
 // (the keypad's Enter, Ctrl+H); every other word as it is.
 inline uint16_t NormalKey(uint16_t word) {
   switch (word & 0xFF) {
-    case 13: return kKeyEnter;
-    case 32: return kKeySpace;
-    case 8: return kKeyBackspace;
-    case 27: return kKeyEsc;
-    default: return word;
+    case 13:
+      return kKeyEnter;
+    case 32:
+      return kKeySpace;
+    case 8:
+      return kKeyBackspace;
+    case 27:
+      return kKeyEsc;
+    default:
+      return word;
   }
 }
 

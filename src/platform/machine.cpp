@@ -11,8 +11,12 @@
 
 Machine PC;
 
-uint64_t Backend::NowUs() { return MonotonicUs(); }
-uint32_t Backend::TimeOfDay() { return TimeOfDayHundredths(); }
+uint64_t Backend::NowUs() {
+  return MonotonicUs();
+}
+uint32_t Backend::TimeOfDay() {
+  return TimeOfDayHundredths();
+}
 
 uint64_t Backend::NextFrameUs(uint64_t nowUs) {
   constexpr uint64_t kPeriod = 1000000 / 60;
@@ -21,7 +25,9 @@ uint64_t Backend::NextFrameUs(uint64_t nowUs) {
 
 namespace {
 
-int Clamp(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
+int Clamp(int v, int lo, int hi) {
+  return v < lo ? lo : (v > hi ? hi : v);
+}
 
 constexpr uint64_t kFrameUs = 1000000 / 60;
 // A frame of the pointer or the blink is not started this close to the end of
@@ -54,7 +60,9 @@ VideoAdapter::VideoAdapter() {
   std::memset(loadedFont.get(), 0, kFontBytes);
 }
 
-void Machine::PostInput(const InputEvent& event) { input.push_back(event); }
+void Machine::PostInput(const InputEvent& event) {
+  input.push_back(event);
+}
 
 // ---------------------------------------------------------------- video
 
@@ -296,9 +304,13 @@ void Machine::SpeakerOff() {
   if (backend) backend->Speaker(0);
 }
 
-uint64_t Machine::NowUs() { return backend ? backend->NowUs() : 0; }
+uint64_t Machine::NowUs() {
+  return backend ? backend->NowUs() : 0;
+}
 
-uint32_t Machine::TimeOfDay() { return backend ? backend->TimeOfDay() : 0; }
+uint32_t Machine::TimeOfDay() {
+  return backend ? backend->TimeOfDay() : 0;
+}
 
 void Machine::WaitInputMs(uint32_t ms) {
   if (ms == 0 || !backend) return;
@@ -314,10 +326,10 @@ void Machine::WaitMs(uint32_t ms) {
   uint64_t now = NowUs();
   // A wait that starts right where the last one ended continues its schedule,
   // even when a loaded machine woke a few milliseconds late.
-  uint64_t base = (lastWaitDeadlineUs_ != 0 && now >= lastWaitDeadlineUs_ &&
-                   now - lastWaitDeadlineUs_ < 10000)
-                      ? lastWaitDeadlineUs_
-                      : now;
+  uint64_t base =
+      (lastWaitDeadlineUs_ != 0 && now >= lastWaitDeadlineUs_ && now - lastWaitDeadlineUs_ < 10000)
+          ? lastWaitDeadlineUs_
+          : now;
   uint64_t deadline = base + uint64_t{ms} * 1000;
   // What was drawn before the wait is on the screen during it.
   if (ContentChanged()) {
@@ -357,9 +369,13 @@ bool Machine::AnythingBlinks() const {
   return false;
 }
 
-bool Machine::BlinkOn() { return (NowUs() / kBlinkPhaseUs) % 2 == 0; }
+bool Machine::BlinkOn() {
+  return (NowUs() / kBlinkPhaseUs) % 2 == 0;
+}
 
-uint64_t Machine::NextBlinkUs() { return (NowUs() / kBlinkPhaseUs + 1) * kBlinkPhaseUs; }
+uint64_t Machine::NextBlinkUs() {
+  return (NowUs() / kBlinkPhaseUs + 1) * kBlinkPhaseUs;
+}
 
 Frame Machine::CurrentFrame() {
   Frame f;
@@ -395,10 +411,12 @@ bool Machine::FrameChanged() {
 bool Machine::ContentChanged() {
   if (!presentedAny_) return true;
   const Frame& s = shown_;
-  if (video.mode != s.mode || video.planeEnable != s.planeEnable || video.blockSpecifier != s.blockSpecifier ||
-      video.fontLoaded != (s.loadedFont != nullptr) || (video.fontLoaded && fontGeneration_ != shownFontGeneration_))
+  if (video.mode != s.mode || video.planeEnable != s.planeEnable ||
+      video.blockSpecifier != s.blockSpecifier || video.fontLoaded != (s.loadedFont != nullptr) ||
+      (video.fontLoaded && fontGeneration_ != shownFontGeneration_))
     return true;
-  if (video.mode == 0x11) return std::memcmp(video.graphics.get(), shownGraphics_.data(), kGraphicsBytes) != 0;
+  if (video.mode == 0x11)
+    return std::memcmp(video.graphics.get(), shownGraphics_.data(), kGraphicsBytes) != 0;
   bool cursorShown = (video.cursorShape >> 8) <= 15;
   bool wasShown = (s.cursorShape >> 8) <= 15;
   if (cursorShown != wasShown) return true;
@@ -473,7 +491,9 @@ void Machine::ThrowIfClosed() {
     }
 }
 
-void Machine::Changed() { tests_.clear(); }
+void Machine::Changed() {
+  tests_.clear();
+}
 
 void Machine::Collect() {
   backend->WaitUntil(0, false);  // what has arrived, without sleeping
@@ -527,7 +547,14 @@ bool Machine::IdleAt(uint32_t result) {
   if (std::find(tests_.begin(), tests_.end(), test) != tests_.end()) {
 #if defined(__EMSCRIPTEN__)
     static int dbg = 0;
-    if (dbg < 30) { ++dbg; static char t[16384]; emscripten_get_callstack(EM_LOG_C_STACK, t, sizeof t); for (char* c = t; *c; ++c) if (*c == '\n') *c = '|'; emscripten_log(0, "IDLE n=%d r=%u %.700s", int(tests_.size()), result, t); }
+    if (dbg < 30) {
+      ++dbg;
+      static char t[16384];
+      emscripten_get_callstack(EM_LOG_C_STACK, t, sizeof t);
+      for (char* c = t; *c; ++c)
+        if (*c == '\n') *c = '|';
+      emscripten_log(0, "IDLE n=%d r=%u %.700s", int(tests_.size()), result, t);
+    }
 #endif
     return true;
   }

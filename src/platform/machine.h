@@ -18,22 +18,22 @@
 #include <memory>
 #include <vector>
 
-constexpr int kTextBytes = 4000;      // 80 x 25 cells of glyph + attribute
-constexpr int kGraphicsBytes = 38400; // 640 x 480 at one bit per pixel
-constexpr int kFontBytes = 4096;      // 256 glyphs x 16 scan lines
+constexpr int kTextBytes = 4000;       // 80 x 25 cells of glyph + attribute
+constexpr int kGraphicsBytes = 38400;  // 640 x 480 at one bit per pixel
+constexpr int kFontBytes = 4096;       // 256 glyphs x 16 scan lines
 constexpr uint64_t kNoDeadline = ~uint64_t{0};
 
 // A snapshot of everything that decides what the screen shows.
 struct Frame {
   uint8_t mode = 0x03;
-  const uint8_t* text = nullptr;     // 4000 bytes
-  const uint8_t* graphics = nullptr; // 38400 bytes
-  const uint8_t* loadedFont = nullptr; // block 1, or null when no font was loaded
+  const uint8_t* text = nullptr;        // 4000 bytes
+  const uint8_t* graphics = nullptr;    // 38400 bytes
+  const uint8_t* loadedFont = nullptr;  // block 1, or null when no font was loaded
   uint8_t planeEnable = 0x0F;
   uint8_t blockSpecifier = 0x00;
-  bool blinkOn = true;        // phase of the attribute blink: false = blinking glyphs hidden
+  bool blinkOn = true;  // phase of the attribute blink: false = blinking glyphs hidden
   bool pointerVisible = false;
-  int pointerColumn = 1, pointerRow = 1; // cell of the mouse pointer, 1-based
+  int pointerColumn = 1, pointerRow = 1;  // cell of the mouse pointer, 1-based
   uint16_t cursorShape = 0x0607;
   int cursorColumn = 1, cursorRow = 1;
 };
@@ -41,9 +41,9 @@ struct Frame {
 struct InputEvent {
   enum Kind : uint8_t { Motion, Buttons, Key, Close };
   Kind kind = Motion;
-  int x = 0, y = 0;      // Motion: position in the driver's 640 x 200 virtual screen
-  uint8_t buttons = 0;   // Buttons: bit 0 left, bit 1 right
-  uint16_t key = 0;      // Key: BIOS word, scan code << 8 | character
+  int x = 0, y = 0;     // Motion: position in the driver's 640 x 200 virtual screen
+  uint8_t buttons = 0;  // Buttons: bit 0 left, bit 1 right
+  uint16_t key = 0;     // Key: BIOS word, scan code << 8 | character
 };
 
 // What a display back end provides. Input goes into Machine::PostInput.
@@ -96,7 +96,7 @@ struct VideoAdapter {
   bool fontLoaded = false;
   uint8_t planeEnable = 0x0F;
   uint8_t blockSpecifier = 0x00;
-  int cursorColumn = 1, cursorRow = 1; // 1-based, absolute
+  int cursorColumn = 1, cursorRow = 1;  // 1-based, absolute
   uint16_t cursorShape = 0x0607;
 };
 
@@ -104,7 +104,7 @@ struct MouseDriver {
   bool installed = true;
   int x = 320, y = 96;  // virtual screen points
   uint8_t buttons = 0;
-  int hideCount = -1;   // 0 = pointer visible
+  int hideCount = -1;  // 0 = pointer visible
   int minX = 0, maxX = 639, minY = 0, maxY = 199;
   int ratioX = 8, ratioY = 16;
 };
@@ -124,34 +124,34 @@ struct Machine {
   void PostInput(const InputEvent& event);
 
   // --- video BIOS and adapter ---
-  void SetMode(uint8_t mode);                 // service 00h
-  void SetCursorShape(uint16_t shape);        // service 01h
-  void SetCursorPosition(int column, int row); // service 02h, 1-based
-  uint16_t CursorShape() const { return video.cursorShape; } // service 03h
+  void SetMode(uint8_t mode);                                 // service 00h
+  void SetCursorShape(uint16_t shape);                        // service 01h
+  void SetCursorPosition(int column, int row);                // service 02h, 1-based
+  uint16_t CursorShape() const { return video.cursorShape; }  // service 03h
   // Services 06h / 07h, 1-based inclusive rectangle; n = 0 blanks it.
   void ScrollUp(int left, int top, int right, int bottom, int n, uint8_t attr);
   void ScrollDown(int left, int top, int right, int bottom, int n, uint8_t attr);
-  void LoadUserFont(const uint8_t* glyphs, int count, int first, int bytesPerGlyph, int block); // 11h/00h
-  void SetPaletteRegister(uint8_t reg, uint8_t value); // 10h/00h
-  void SetBlockSpecifier(uint8_t value);               // 11h/03h
+  void LoadUserFont(const uint8_t* glyphs, int count, int first, int bytesPerGlyph, int block);  // 11h/00h
+  void SetPaletteRegister(uint8_t reg, uint8_t value);                                           // 10h/00h
+  void SetBlockSpecifier(uint8_t value);                                                         // 11h/03h
   // Service 1Ch/00h: returns the byte that carried the subfunction (1Ch on a VGA).
   uint8_t VideoStateProbe(uint16_t requestMask);
-  void TeletypeBell();        // teletype output of 07h
-  uint8_t InputStatus1();     // port 3DAh: bit 3 = vertical retrace
+  void TeletypeBell();     // teletype output of 07h
+  uint8_t InputStatus1();  // port 3DAh: bit 3 = vertical retrace
   uint8_t* Text() { return video.text.get(); }
   uint8_t* Graphics() { return video.graphics.get(); }
 
   // --- mouse driver (interrupt 33h) ---
-  uint16_t MouseResetDriver();                 // function 0
-  void MouseShowPointer();                     // function 1
-  void MouseHidePointer();                     // function 2
+  uint16_t MouseResetDriver();  // function 0
+  void MouseShowPointer();      // function 1
+  void MouseHidePointer();      // function 2
   // Function 3 (a poll); testsButtons: the caller looks at the buttons (a loop
   // waits on those, never on the position alone).
   void MouseState(int& x, int& y, int& buttons, bool testsButtons = false);
-  void MouseSetPosition(int x, int y);         // function 4
-  void MouseHorizontalLimits(int min, int max); // function 7
-  void MouseVerticalLimits(int min, int max);   // function 8
-  void MouseSetRatio(int h, int v);             // function 0Fh
+  void MouseSetPosition(int x, int y);           // function 4
+  void MouseHorizontalLimits(int min, int max);  // function 7
+  void MouseVerticalLimits(int min, int max);    // function 8
+  void MouseSetRatio(int h, int v);              // function 0Fh
   bool PointerVisible() const { return mouse.installed && mouse.hideCount >= 0; }
   // Moves the pointer as the user would; the driver keeps it within its limits.
   void MoveFromUser(int x, int y);
@@ -160,8 +160,8 @@ struct Machine {
   void DrawnPointer(int& x, int& y) const;
 
   // --- keyboard BIOS ---
-  bool KeyAvailable();        // a poll
-  uint16_t ReadKey();         // waits, polling
+  bool KeyAvailable();  // a poll
+  uint16_t ReadKey();   // waits, polling
 
   // --- speaker and clock ---
   void SpeakerOn(uint32_t divisor);
@@ -186,8 +186,8 @@ struct Machine {
   Frame CurrentFrame();
   uint64_t frameCount = 0;
 
-  static constexpr uint64_t kBlinkPhaseUs = 228571;  // 16 frames of 70 Hz
-  static constexpr uint64_t kMinButtonHoldUs = 30000; // every button state lasts a while
+  static constexpr uint64_t kBlinkPhaseUs = 228571;    // 16 frames of 70 Hz
+  static constexpr uint64_t kMinButtonHoldUs = 30000;  // every button state lasts a while
 
  private:
   // After a button or key test's Poll: true when the reader is idle at this
@@ -214,7 +214,7 @@ struct Machine {
   std::vector<uint64_t> tests_;
   uint64_t collectDueUs_ = 0;
   uint64_t hardwareDueUs_ = kNoDeadline;  // the frame that shows the pointer or blink
-  bool retrace_ = false;  // the retrace bit without a refresh, see InputStatus1
+  bool retrace_ = false;                  // the retrace bit without a refresh, see InputStatus1
   uint64_t lastButtonChangeUs_ = 0;
   bool haveButtonChange_ = false;
   uint64_t pendingInputDueUs_ = kNoDeadline;

@@ -4,20 +4,30 @@
 
 KeyboardState Keyboard;
 
-void WaitMs(uint16_t ms) { PC.WaitMs(ms); }
+void WaitMs(uint16_t ms) {
+  PC.WaitMs(ms);
+}
 
-uint32_t ClockMs() { return uint32_t(PC.NowUs() / 1000); }
+uint32_t ClockMs() {
+  return uint32_t(PC.NowUs() / 1000);
+}
 
-void WaitInputMs(uint16_t ms) { PC.WaitInputMs(ms); }
+void WaitInputMs(uint16_t ms) {
+  PC.WaitInputMs(ms);
+}
 
 void ToneOn(uint16_t hz) {
   if (hz <= 18) return;  // kept on purpose: docs/QUIRKS.md
   PC.SpeakerOn(kPitHz / hz);
 }
 
-void ToneOff() { PC.SpeakerOff(); }
+void ToneOff() {
+  PC.SpeakerOff();
+}
 
-bool KeyWaiting() { return Keyboard.PendingScanCode >= 0 || PC.KeyAvailable(); }
+bool KeyWaiting() {
+  return Keyboard.PendingScanCode >= 0 || PC.KeyAvailable();
+}
 
 uint8_t NextKey() {
   if (Keyboard.PendingScanCode >= 0) {
@@ -58,4 +68,6 @@ uint16_t TakeWaitingKey(bool (*wanted)(uint16_t, const void*), const void* conte
   return 0;
 }
 
-void SetBreakCheck(bool on) { PC.breakCheck = on; }
+void SetBreakCheck(bool on) {
+  PC.breakCheck = on;
+}

@@ -56,7 +56,9 @@ void RunItem(int item) {
 
 }  // namespace
 
-void ResetBrowseMenu() { CurrentBrowseItem = ReaderState{}.CurrentBrowseItem; }
+void ResetBrowseMenu() {
+  CurrentBrowseItem = ReaderState{}.CurrentBrowseItem;
+}
 
 void DrawBrowseItems() {
   HideMouse();

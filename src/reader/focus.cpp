@@ -32,7 +32,9 @@ void ForgetOtherPages() {
   if (Focus.page != Pages.Loads) Focus = FocusState{0, Pages.Loads, Focus.drawn};
 }
 
-bool Marked(uint8_t attr) { return (attr & 0xF7) == 0x07; }
+bool Marked(uint8_t attr) {
+  return (attr & 0xF7) == 0x07;
+}
 
 // Every page cell as it should show: the focused link marked, the rest not.
 void PaintPage(bool withFocus) {
@@ -49,7 +51,9 @@ void PaintPage(bool withFocus) {
     for (int c = 1; c <= 79; ++c) {
       const uint8_t attr = GetCell(c, r).attr;
       const bool focused = r == row && c >= first && c <= last;
-      const uint8_t want = focused ? uint8_t((attr & 0x0F) | 0x07) : Marked(attr) ? uint8_t((attr & 0x08) | 0x70) : attr;
+      const uint8_t want = focused        ? uint8_t((attr & 0x0F) | 0x07)
+                           : Marked(attr) ? uint8_t((attr & 0x08) | 0x70)
+                                          : attr;
       if (want != attr) SetCellAttr(c, r, want);
     }
 }
@@ -72,7 +76,9 @@ void MoveFocus(int step) {
   Focus.link = links[size_t(((at - links.begin()) + step % n + n) % n)];
 }
 
-void ClearFocusMark() { PaintPage(false); }
+void ClearFocusMark() {
+  PaintPage(false);
+}
 
 void ShowFocus() {
   ForgetOtherPages();

@@ -6,9 +6,9 @@
 #include <cstdint>
 
 struct FocusState {
-  int16_t link = 0;     // entry of the link table, 0 for none
-  uint32_t page = 0;    // the page load it belongs to: a new page has no focus
-  bool drawn = false;   // the screen may hold its marking
+  int16_t link = 0;    // entry of the link table, 0 for none
+  uint32_t page = 0;   // the page load it belongs to: a new page has no focus
+  bool drawn = false;  // the screen may hold its marking
 };
 extern FocusState Focus;
 

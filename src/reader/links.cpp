@@ -82,6 +82,10 @@ void Scan(bool pointer, int fixedColumn, int fixedRow) {
 
 }  // namespace
 
-void ScanLinks() { Scan(true, 0, 0); }
+void ScanLinks() {
+  Scan(true, 0, 0);
+}
 
-void ActivateLinksAt(int column, int row) { Scan(false, column, row); }
+void ActivateLinksAt(int column, int row) {
+  Scan(false, column, row);
+}

@@ -4,10 +4,10 @@
 #include <cstdint>
 
 struct ReaderState {
-  uint8_t QuitFlag = 0;            // set by "Lopeta"; the loop ends after the pass
-  uint8_t RedrawFlag = 0;          // set when the map opened a page; the next pass redraws
-  uint8_t LastKey = 0xFF;          // the last key code read; 27 (ESC) ends the loop
-  int16_t CurrentBrowseItem = 1;   // the Browse item chosen last, drawn highlighted
+  uint8_t QuitFlag = 0;           // set by "Lopeta"; the loop ends after the pass
+  uint8_t RedrawFlag = 0;         // set when the map opened a page; the next pass redraws
+  uint8_t LastKey = 0xFF;         // the last key code read; 27 (ESC) ends the loop
+  int16_t CurrentBrowseItem = 1;  // the Browse item chosen last, drawn highlighted
 };
 extern ReaderState Reader;
 // The reader's names for them.

@@ -17,7 +17,9 @@ void MarkTitleEdges(MenuTitle title) {
   PutChar(0xDF);
 }
 
-KeptConsole KeepConsole() { return KeptConsole{ConsoleWindow, CurrentAttr, CursorColumn(), CursorRow()}; }
+KeptConsole KeepConsole() {
+  return KeptConsole{ConsoleWindow, CurrentAttr, CursorColumn(), CursorRow()};
+}
 
 void CloseMenuScreen(const KeptConsole& kept) {
   ConsoleWindow = kept.window;  // stored back directly: the cursor does not move

@@ -7,10 +7,10 @@
 #include "display/font.h"
 #include "display/screen.h"
 #include "mouse/mouse.h"
-#include "platform/keys.h"
 #include "pages/history.h"
 #include "pages/map_table.h"
 #include "pages/page_store.h"
+#include "platform/keys.h"
 #include "reader/main_loop.h"
 #include "reader/menu_bar.h"
 

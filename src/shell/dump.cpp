@@ -27,7 +27,8 @@ std::string Plain(const std::string& cp437) {
 
 PageText ReadPage(std::string_view name) {
   PageText page;
-  DosFile file = OpenDataFile(name.substr(0, kPageNameLength), {uint64_t(kMaxLinks + 1 + kMaxPageLines) * 257});
+  DosFile file =
+      OpenDataFile(name.substr(0, kPageNameLength), {uint64_t(kMaxLinks + 1 + kMaxPageLines) * 257});
   while (!file.TextEof()) {
     std::string line = file.ReadLine(255);
     if (line.compare(0, 3, "+++") == 0) break;
@@ -71,8 +72,8 @@ std::string Note(const std::string& target) {
       std::string header = file.ReadLine(255);
       if (ReadNumericField(std::string_view(header).substr(0, std::min<size_t>(2, header.size()))) != wanted)
         continue;
-      const int height =
-          std::clamp(int(ReadNumericField(header.size() > 4 ? std::string_view(header).substr(4, 2) : "")), 1, 22);
+      const int height = std::clamp(
+          int(ReadNumericField(header.size() > 4 ? std::string_view(header).substr(4, 2) : "")), 1, 22);
       std::string text;
       for (int i = 0; i < height && !file.TextEof(); ++i) {
         std::string line = Trimmed(Plain(file.ReadLine(255)));
@@ -109,7 +110,8 @@ int DumpPage(std::string_view name, std::ostream& out) {
   std::vector<std::vector<std::pair<int, int>>> marks(page.lines.size());  // column, number
   for (size_t k = 0; k < page.links.size(); ++k) {
     const PageLink& l = page.links[k];
-    if (l.line >= 1 && size_t(l.line) <= page.lines.size() && l.firstColumn >= 1 && l.firstColumn <= l.lastColumn)
+    if (l.line >= 1 && size_t(l.line) <= page.lines.size() && l.firstColumn >= 1 &&
+        l.firstColumn <= l.lastColumn)
       marks[size_t(l.line - 1)].push_back({l.firstColumn, int(k + 1)});
   }
   for (size_t n = 0; n < page.lines.size(); ++n) {
@@ -129,7 +131,8 @@ int DumpPage(std::string_view name, std::ostream& out) {
   }
   if (!page.links.empty()) {
     out << "\nLinkit:\n";
-    for (size_t k = 0; k < page.links.size(); ++k) out << "  " << (k + 1) << ". " << Described(page.links[k]) << "\n";
+    for (size_t k = 0; k < page.links.size(); ++k)
+      out << "  " << (k + 1) << ". " << Described(page.links[k]) << "\n";
   }
   return 0;
 }

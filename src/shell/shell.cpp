@@ -87,7 +87,9 @@ int Failed(int code) {
 
 }  // namespace
 
-void ResetShellState() { Shell = ShellState{}; }
+void ResetShellState() {
+  Shell = ShellState{};
+}
 
 void ResetProgramState() {
   Console = ConsoleState{};
@@ -103,9 +105,13 @@ void ResetProgramState() {
   Shell = ShellState{};
 }
 
-void InstallErrorExit() { ErrorExitInstalled = true; }
+void InstallErrorExit() {
+  ErrorExitInstalled = true;
+}
 
-bool VgaPresent() { return PC.VideoStateProbe(7) == 0x1C; }
+bool VgaPresent() {
+  return PC.VideoStateProbe(7) == 0x1C;
+}
 
 // Any end silences the speaker and a close ends cleanly from any state (docs/QUIRKS.md).
 int Main() {

@@ -1,10 +1,11 @@
+#include "display/font.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
 
-#include "display/font.h"
 #include "display/screen.h"
 #include "platform/failure.h"
 #include "platform/files.h"
@@ -30,15 +31,59 @@ struct StyledCase {
 
 TEST_F(StyleTest, StyledByteRule) {
   const StyledCase cases[] = {
-      {"heading letters", 0x70, "\x04" "AB", {{0x80, 0x78}, {0x81, 0x78}}, 3},
-      {"formula A, ROM B", 0x70, "\x05" "AB", {{0x3F, 0x78}, {0x42, 0x70}}, 4},
-      {"italic space is glyph 0", 0x70, "\x03" "a b", {{'a', 0x78}, {0x00, 0x78}, {'b', 0x78}}, 2},
+      {"heading letters",
+       0x70,
+       "\x04"
+       "AB",
+       {{0x80, 0x78}, {0x81, 0x78}},
+       3},
+      {"formula A, ROM B",
+       0x70,
+       "\x05"
+       "AB",
+       {{0x3F, 0x78}, {0x42, 0x70}},
+       4},
+      {"italic space is glyph 0",
+       0x70,
+       "\x03"
+       "a b",
+       {{'a', 0x78}, {0x00, 0x78}, {'b', 0x78}},
+       2},
       {"italic umlauts", 0x70, "\x03\x84\x94", {{0x7B, 0x78}, {0x7C, 0x78}}, 2},
-      {"heading umlauts and !", 0x70, "\x04\x84\x94\x82\x88!", {{0xB5, 0x78}, {0xB6, 0x78}, {0xB4, 0x78}, {0xB7, 0x78}, {0xB8, 0x78}}, 3},
-      {"formula specials", 0x70, "\x05+x\xC3\xC4\xEB\xEC", {{0x3E, 0x78}, {0x2F, 0x78}, {0xDD, 0x78}, {0x20, 0x78}, {0xB9, 0x78}, {0x3B, 0x78}}, 4},
-      {"style 5 is the underlined link face", 0x70, "\x06" "Az\x84 [9]%", {{0x01, 0x78}, {0xF9, 0x78}, {0x1B, 0x78}, {0xBF, 0x78}, {0xFA, 0x78}, {0xC9, 0x78}, {0xFB, 0x78}, {'%', 0x70}}, 5},
-      {"attribute bits are ORed", 0x78, "\x02" "A", {{'A', 0x78}}, 1},
-      {"low bytes are drawn", 0x70, std::string("\x00\x01\x07", 3), {{0x00, 0x70}, {0x01, 0x70}, {0x07, 0x70}}, 1},
+      {"heading umlauts and !",
+       0x70,
+       "\x04\x84\x94\x82\x88!",
+       {{0xB5, 0x78}, {0xB6, 0x78}, {0xB4, 0x78}, {0xB7, 0x78}, {0xB8, 0x78}},
+       3},
+      {"formula specials",
+       0x70,
+       "\x05+x\xC3\xC4\xEB\xEC",
+       {{0x3E, 0x78}, {0x2F, 0x78}, {0xDD, 0x78}, {0x20, 0x78}, {0xB9, 0x78}, {0x3B, 0x78}},
+       4},
+      {"style 5 is the underlined link face",
+       0x70,
+       "\x06"
+       "Az\x84 [9]%",
+       {{0x01, 0x78},
+        {0xF9, 0x78},
+        {0x1B, 0x78},
+        {0xBF, 0x78},
+        {0xFA, 0x78},
+        {0xC9, 0x78},
+        {0xFB, 0x78},
+        {'%', 0x70}},
+       5},
+      {"attribute bits are ORed",
+       0x78,
+       "\x02"
+       "A",
+       {{'A', 0x78}},
+       1},
+      {"low bytes are drawn",
+       0x70,
+       std::string("\x00\x01\x07", 3),
+       {{0x00, 0x70}, {0x01, 0x70}, {0x07, 0x70}},
+       1},
       {"codes only draw nothing", 0x70, "\x03\x05\x04", {{' ', 0x07}}, 3},
   };
   for (const auto& c : cases) {
@@ -68,7 +113,10 @@ TEST_F(StyleTest, TextStopsAtTheLastCellOrItsLimit) {
   EXPECT_EQ(GetCell(80, 25).glyph, 'c');
   WriteStyled("0123456789", 78, 3);  // past column 80: on into the next row
   EXPECT_EQ(GetCell(1, 4).glyph, '3');
-  int next = WriteStyledCells("ab\x04" "cd", 10, 12);
+  int next = WriteStyledCells(
+      "ab\x04"
+      "cd",
+      10, 12);
   EXPECT_EQ(next, 14);
   EXPECT_EQ(GetCell(12, 1).glyph, 'b');
   EXPECT_EQ(GetCell(13, 1).glyph, ' ');

@@ -1,7 +1,8 @@
+#include "display/screen.h"
+
 #include <gtest/gtest.h>
 
 #include "display/font.h"
-#include "display/screen.h"
 #include "support/machine_fixture.h"
 
 namespace {
@@ -92,13 +93,14 @@ TEST_F(ScreenTest, FrameWithShadow) {
   EXPECT_EQ(GetCell(74, 24).glyph, 0xD9);
   EXPECT_EQ(GetCell(40, 4).glyph, 0xC4);
   EXPECT_EQ(GetCell(74, 10).glyph, 0xB3);
-  for (auto cell : {GetCell(5, 4), GetCell(74, 24), GetCell(6, 5), GetCell(73, 23)}) EXPECT_EQ(cell.attr, 0x70);
+  for (auto cell : {GetCell(5, 4), GetCell(74, 24), GetCell(6, 5), GetCell(73, 23)})
+    EXPECT_EQ(cell.attr, 0x70);
   EXPECT_EQ(GetCell(40, 12).glyph, ' ');
-  EXPECT_EQ(GetCell(6, 25).attr, 0x0F);   // (9E AND 0F) OR 07
+  EXPECT_EQ(GetCell(6, 25).attr, 0x0F);  // (9E AND 0F) OR 07
   EXPECT_EQ(GetCell(75, 25).attr, 0x0F);
   EXPECT_EQ(GetCell(75, 5).attr, 0x0F);
-  EXPECT_EQ(GetCell(5, 25).attr, 0x9E);   // left of the shadow
-  EXPECT_EQ(GetCell(75, 4).attr, 0x9E);   // above it
+  EXPECT_EQ(GetCell(5, 25).attr, 0x9E);  // left of the shadow
+  EXPECT_EQ(GetCell(75, 4).attr, 0x9E);  // above it
   EXPECT_EQ(GetCell(6, 25).glyph, '.');
   EXPECT_EQ(ConsoleWindow.left, 2);
   EXPECT_EQ(ConsoleWindow.bottom, 20);
@@ -128,7 +130,11 @@ TEST_F(ScreenTest, FramesOutsideTheLimitsStayOnTheScreen) {
   // (the sanitizer build checks it) and must end.
   struct Box {
     uint8_t x1, y1, x2, y2, type;
-  } boxes[] = {{70, 20, 200, 40, 1}, {0, 0, 0, 0, 1}, {60, 20, 10, 5, 2}, {255, 255, 255, 255, 1}, {79, 24, 80, 25, 1}};
+  } boxes[] = {{70, 20, 200, 40, 1},
+               {0, 0, 0, 0, 1},
+               {60, 20, 10, 5, 2},
+               {255, 255, 255, 255, 1},
+               {79, 24, 80, 25, 1}};
   SetWindow(5, 5, 10, 10);
   CurrentAttr = 0x1E;
   for (auto& b : boxes) {

@@ -162,8 +162,9 @@ void RunAsNobody(const std::string& test) {
   fs::permissions(dir / "faults", fs::perms(0755));
   // The leak suppressions may lie where nobody cannot read them; the memory
   // machine needs none.
-  std::string command = "cd / && env -u LSAN_OPTIONS TMPDIR=/tmp setpriv --reuid=65534 --regid=65534 --clear-groups " +
-                        (dir / "faults").string() + " --gtest_filter=" + test + " >" + (dir / "log").string() + " 2>&1";
+  std::string command =
+      "cd / && env -u LSAN_OPTIONS TMPDIR=/tmp setpriv --reuid=65534 --regid=65534 --clear-groups " +
+      (dir / "faults").string() + " --gtest_filter=" + test + " >" + (dir / "log").string() + " 2>&1";
   int status = std::system(command.c_str());
   std::string log = ReadBytes(dir / "log");
   fs::remove_all(dir);

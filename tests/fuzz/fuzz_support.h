@@ -57,7 +57,8 @@ class FuzzMachine {
     MousePointer(1);
   }
   void Write(const std::string& name, const uint8_t* data, size_t size) {
-    std::ofstream(dir_ + "/" + name, std::ios::binary).write(reinterpret_cast<const char*>(data), std::streamsize(size));
+    std::ofstream(dir_ + "/" + name, std::ios::binary)
+        .write(reinterpret_cast<const char*>(data), std::streamsize(size));
   }
   void Write(const std::string& name, const std::string& bytes) {
     Write(name, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());

@@ -21,9 +21,7 @@ struct TimedInput : IdleHandler {
   MemoryBackend* mem = nullptr;
   std::vector<std::pair<uint64_t, std::function<void()>>> timed;
   std::deque<std::function<void()>> idle;
-  void Arm() {
-    mem->yieldAtUs = timed.empty() ? kNoDeadline : timed.front().first;
-  }
+  void Arm() { mem->yieldAtUs = timed.empty() ? kNoDeadline : timed.front().first; }
   void Yield(bool isIdle, uint64_t) override {
     if (!isIdle) {
       auto action = timed.front().second;
@@ -84,8 +82,8 @@ struct BoxCase {
 
 TEST_F(MediaTest, ReferenceBoxGeometry) {
   const BoxCase cases[] = {
-      {" 1 0 1", 39, 11, 41, 13},  {" 14003", 19, 10, 61, 14}, {" 13002", 24, 11, 56, 14},
-      {" 13105", 23, 9, 56, 15},   {" 17622", 1, 1, 79, 24},   {" 19999", 1, 1, 79, 24},  // clamped to 76 x 22
+      {" 1 0 1", 39, 11, 41, 13}, {" 14003", 19, 10, 61, 14}, {" 13002", 24, 11, 56, 14},
+      {" 13105", 23, 9, 56, 15},  {" 17622", 1, 1, 79, 24},   {" 19999", 1, 1, 79, 24},  // clamped to 76 x 22
       {" 1-5 0", 39, 11, 41, 13},  // negative width and zero height: clamped to 0 and 1
   };
   for (const auto& c : cases) {
@@ -121,7 +119,8 @@ TEST_F(MediaTest, ReferenceSearchReadsEveryLineFromTheTop) {
   dir.Write("refer",
             " 1 5 1\r\nfirst\r\n"
             "7. not a header\r\n"
-            " 73002\r\n\x03" "italic\x04\r\nA heading\r\n"
+            " 73002\r\n\x03"
+            "italic\x04\r\nA heading\r\n"
             "12 3 1\r\nfake\r\n"
             "12 5 1\r\nreal\r\n");
   struct Case {
@@ -151,7 +150,7 @@ TEST_F(MediaTest, ReferenceSearchReadsEveryLineFromTheTop) {
   PC.SetMode(0x03);
   CurrentAttr = 0x70;
   Then([&] {
-    EXPECT_EQ(GetCell(25, 12).attr, 0x78);  // italic 'i' from the loaded font
+    EXPECT_EQ(GetCell(25, 12).attr, 0x78);   // italic 'i' from the loaded font
     EXPECT_EQ(GetCell(25, 13).glyph, 0x80);  // heading 'A'
     Press();
   });
@@ -244,8 +243,8 @@ TEST_F(MediaTest, OddToneFileFailsAfterTheWholeNotes) {
 struct AnsiCase {
   const char* name;
   std::string bytes;
-  int column, row;  // cursor after the playback
-  uint8_t attr;     // CurrentAttr after it
+  int column, row;                                    // cursor after the playback
+  uint8_t attr;                                       // CurrentAttr after it
   std::vector<std::tuple<int, int, uint8_t>> glyphs;  // column, row, glyph
 };
 
@@ -265,7 +264,13 @@ TEST_F(MediaTest, AnsiGrammarAndCommands) {
       {"unknown final byte", "a" + E + "[5;12xbc", 1, 2, 0x07, {{1, 1, 'a'}, {2, 1, 'b'}, {3, 1, 'c'}}},
       {"any introducer", E + "(BX", 1, 3, 0x07, {{1, 2, 'X'}}},
       {"line feed inside a line", "a\nb", 1, 3, 0x07, {{1, 1, 'a'}, {2, 2, 'b'}}},
-      {"1Ah ends the file", "ab\x1A" "cd\r\nef", 1, 2, 0x07, {{1, 1, 'a'}, {2, 1, 'b'}, {3, 1, ' '}}},
+      {"1Ah ends the file",
+       "ab\x1A"
+       "cd\r\nef",
+       1,
+       2,
+       0x07,
+       {{1, 1, 'a'}, {2, 1, 'b'}, {3, 1, ' '}}},
       {"cut-off escape", "ab" + E + "[12\r\ncd", 1, 3, 0x07, {{2, 1, 'b'}, {3, 1, ' '}, {1, 2, 'c'}}},
       {"escape as the last byte", "ab" + E, 1, 2, 0x07, {{2, 1, 'b'}, {3, 1, ' '}}},
       {"restore before save", E + "[3;3H" + E + "[uX", 1, 4, 0x07, {{3, 3, 'X'}}},

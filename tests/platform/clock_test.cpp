@@ -1,10 +1,11 @@
+#include "platform/clock.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <memory>
 
 #include "platform/backends.h"
-#include "platform/clock.h"
 
 namespace {
 
@@ -15,7 +16,7 @@ TEST(ClockTest, TimeOfDayCountsHundredthsSinceMidnight) {
     uint32_t hundredths;
   } cases[] = {
       {0, 0, 0, 0, 0},
-      {0, 0, 0, 9999999, 0},     // under a hundredth
+      {0, 0, 0, 9999999, 0},  // under a hundredth
       {0, 0, 0, 10000000, 1},
       {0, 0, 1, 990000000, 199},
       {12, 34, 56, 789000000, 4529678},

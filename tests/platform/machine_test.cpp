@@ -117,7 +117,8 @@ TEST_F(HardwareTest, NotesKeepTheirLengthWhateverThePointerDoes) {
   PC.SpeakerOff();
   rec.handler = nullptr;
   ASSERT_EQ(rec.tones.size(), 7u);
-  for (size_t i = 1; i < rec.tones.size(); ++i) EXPECT_EQ(rec.tones[i].us - rec.tones[i - 1].us, 200000u) << i;
+  for (size_t i = 1; i < rec.tones.size(); ++i)
+    EXPECT_EQ(rec.tones[i].us - rec.tones[i - 1].us, 200000u) << i;
 }
 
 TEST_F(HardwareTest, PointerSetByTheReaderOrHeldAtTheLimitsIsPassedOn) {
@@ -214,7 +215,7 @@ TEST_F(PacingTest, EveryButtonStateIsSeen) {
   EXPECT_EQ(MouseColumn(), 11);
   EXPECT_EQ(MouseRow(), 6);
   EXPECT_TRUE(LeftButtonDown());  // still within the hold time
-  mem.nowUs += 30000;  // every button state lasts 30 ms
+  mem.nowUs += 30000;             // every button state lasts 30 ms
   EXPECT_FALSE(LeftButtonDown());
 }
 

@@ -1,6 +1,7 @@
+#include "platform/services.h"
+
 #include <gtest/gtest.h>
 
-#include "platform/services.h"
 #include "support/machine_fixture.h"
 
 namespace {

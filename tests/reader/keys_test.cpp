@@ -3,6 +3,8 @@
 // the title and the clock picture. Each case reaches its state with the
 // mouse, types its keys at the reader's next wait, and looks at the next wait.
 
+#include "platform/keys.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -10,7 +12,6 @@
 #include <vector>
 
 #include "pages/history.h"
-#include "platform/keys.h"
 #include "reader/focus.h"
 #include "support/reader_run.h"
 
@@ -53,18 +54,20 @@ struct Shows {
 
 struct KeyCase {
   const char* what;
-  std::function<void()> reach;          // the steps that reach the state
-  std::vector<uint16_t> keys;           // typed together at the state's wait
-  bool ends;                            // the reader has ended
-  std::vector<Shows> shows;             // at the wait after the keys (or at the end)
-  std::function<void()> more;           // further checks there
+  std::function<void()> reach;  // the steps that reach the state
+  std::vector<uint16_t> keys;   // typed together at the state's wait
+  bool ends;                    // the reader has ended
+  std::vector<Shows> shows;     // at the wait after the keys (or at the end)
+  std::function<void()> more;   // further checks there
 };
 
 }  // namespace
 
 namespace {
 
-std::string Row(int row, int column, size_t length) { return ShownText(row, column, int(length)); }
+std::string Row(int row, int column, size_t length) {
+  return ShownText(row, column, int(length));
+}
 
 // The cells of a link, from its first column: marked as a pressed link is.
 bool Focused(int row, int first, int last) {
@@ -100,20 +103,51 @@ TEST_F(KeysTest, EveryKeyInEveryState) {
       {"end", Page, {kKeyEnd}, false, {{2, 1, "vlmr 77"}, {25, 1, "vlmr 100"}}, nullptr},
       {"home", Page, {kKeyEnd, kKeyHome}, false, {{2, 1, "vlmr 1"}}, nullptr},
       {"wheel-like arrows", Page, {kKeyDown, kKeyDown, kKeyDown}, false, {{2, 1, "vlmr 4"}}, nullptr},
-      {"tab: the first link on the screen", Page, {kKeyTab}, false, {}, [] { EXPECT_TRUE(Focused(4, 1, 6)); }},
-      {"tab, tab: the next in reading order", Page, {kKeyTab, kKeyTab}, false, {},
+      {"tab: the first link on the screen",
+       Page,
+       {kKeyTab},
+       false,
+       {},
+       [] { EXPECT_TRUE(Focused(4, 1, 6)); }},
+      {"tab, tab: the next in reading order",
+       Page,
+       {kKeyTab, kKeyTab},
+       false,
+       {},
        [] {
          EXPECT_TRUE(Focused(4, 11, 13));
          EXPECT_EQ(GetCell(1, 4).attr & 0x70, 0x70);  // the first one is unmarked again
        }},
-      {"shift-tab: the last on the screen", Page, {kKeyShiftTab}, false, {}, [] { EXPECT_TRUE(Focused(8, 1, 4)); }},
-      {"tab past the last wraps", Page, {kKeyShiftTab, kKeyTab}, false, {}, [] { EXPECT_TRUE(Focused(4, 1, 6)); }},
-      {"scrolling keeps a visible focus", Page, {kKeyTab, kKeyTab, kKeyDown}, false, {},
+      {"shift-tab: the last on the screen",
+       Page,
+       {kKeyShiftTab},
+       false,
+       {},
+       [] { EXPECT_TRUE(Focused(8, 1, 4)); }},
+      {"tab past the last wraps",
+       Page,
+       {kKeyShiftTab, kKeyTab},
+       false,
+       {},
+       [] { EXPECT_TRUE(Focused(4, 1, 6)); }},
+      {"scrolling keeps a visible focus",
+       Page,
+       {kKeyTab, kKeyTab, kKeyDown},
+       false,
+       {},
        [] { EXPECT_TRUE(Focused(3, 11, 13)); }},
-      {"scrolled away: the first visible link", Page, {kKeyTab, kKeyPgDn}, false, {},
+      {"scrolled away: the first visible link",
+       Page,
+       {kKeyTab, kKeyPgDn},
+       false,
+       {},
        [] { EXPECT_TRUE(Focused(18, 1, 6)); }},  // line 40 at top line 24
       {"enter without focus does nothing", Page, {kKeyEnter}, false, {{4, 1, "Sivu b"}}, nullptr},
-      {"enter on a page link follows it", Page, {kKeyTab, kKeyEnter}, false, {{2, 1, "b 1"}},
+      {"enter on a page link follows it",
+       Page,
+       {kKeyTab, kKeyEnter},
+       false,
+       {{2, 1, "b 1"}},
        [] {
          EXPECT_EQ(History.index, 2);
          EXPECT_EQ(Focus.link, 0);  // a new page starts without focus
@@ -123,49 +157,97 @@ TEST_F(KeysTest, EveryKeyInEveryState) {
       {"alt-left goes back", Followed, {kKeyAltLeft}, false, {{4, 1, "Sivu b"}}, nullptr},
       {"f10 opens the File menu", Page, {kKeyF10}, false, {{3, 4, "Lopeta"}}, nullptr},
       {"alt-t opens the File menu", Page, {kKeyAltT}, false, {{3, 4, "Lopeta"}}, nullptr},
-      {"alt-s opens the Browse menu", Page, {kKeyAltS}, false, {{3, 24, "Kartta"}, {5, 24, "Palaa"}}, nullptr},
-      {"alt-a opens the quotation", Page, {kKeyAltA}, false, {}, [] { EXPECT_EQ(SavedScreens.NextScreenSlot, 4); }},
+      {"alt-s opens the Browse menu",
+       Page,
+       {kKeyAltS},
+       false,
+       {{3, 24, "Kartta"}, {5, 24, "Palaa"}},
+       nullptr},
+      {"alt-a opens the quotation",
+       Page,
+       {kKeyAltA},
+       false,
+       {},
+       [] { EXPECT_EQ(SavedScreens.NextScreenSlot, 4); }},
       {"esc ends the reader", Page, {kKeyEsc}, true, {}, nullptr},
-      {"a key after esc is the last key: no end", Page, {kKeyEsc, 0x1E61}, false, {{2, 1, "vlmr 1"}}, nullptr},
+      {"a key after esc is the last key: no end",
+       Page,
+       {kKeyEsc, 0x1E61},
+       false,
+       {{2, 1, "vlmr 1"}},
+       nullptr},
       // The File menu.
-      {"file: enter chooses Lopeta", FileMenuOpen, {kKeyEnter}, true, {},
-       [] { EXPECT_EQ(QuitFlag, 1); }},
+      {"file: enter chooses Lopeta", FileMenuOpen, {kKeyEnter}, true, {}, [] { EXPECT_EQ(QuitFlag, 1); }},
       {"file: f10 closes", FileMenuOpen, {kKeyF10}, false, {{3, 1, "vlmr 2"}}, nullptr},
       {"file: backspace closes", FileMenuOpen, {kKeyBackspace}, false, {{3, 1, "vlmr 2"}}, nullptr},
-      {"file: down, up do not choose", FileMenuOpen, {kKeyDown, kKeyUp}, false, {{3, 4, "Lopeta"}},
-       nullptr},
+      {"file: down, up do not choose", FileMenuOpen, {kKeyDown, kKeyUp}, false, {{3, 4, "Lopeta"}}, nullptr},
       {"file: esc closes and ends", FileMenuOpen, {kKeyEsc}, true, {}, [] { EXPECT_EQ(QuitFlag, 0); }},
       // The Browse menu.
-      {"browse: enter on Kartta opens the map", BrowseMenuOpen, {kKeyEnter}, false, {{13, 7, "tvk"}},
+      {"browse: enter on Kartta opens the map",
+       BrowseMenuOpen,
+       {kKeyEnter},
+       false,
+       {{13, 7, "tvk"}},
        nullptr},
-      {"browse: down, enter opens the contents", Followed, {kKeyAltS, kKeyDown, kKeyEnter}, false,
-       {{4, 1, "Sivu b"}}, [] { EXPECT_EQ(History.index, 3); }},
-      {"browse: up wraps to Palaa", Followed, {kKeyAltS, kKeyUp, kKeyEnter}, false,
-       {{4, 1, "Sivu b"}}, [] { EXPECT_EQ(History.index, 1); }},
-      {"browse: the highlight moves", BrowseMenuOpen, {kKeyDown}, false, {},
+      {"browse: down, enter opens the contents",
+       Followed,
+       {kKeyAltS, kKeyDown, kKeyEnter},
+       false,
+       {{4, 1, "Sivu b"}},
+       [] { EXPECT_EQ(History.index, 3); }},
+      {"browse: up wraps to Palaa",
+       Followed,
+       {kKeyAltS, kKeyUp, kKeyEnter},
+       false,
+       {{4, 1, "Sivu b"}},
+       [] { EXPECT_EQ(History.index, 1); }},
+      {"browse: the highlight moves",
+       BrowseMenuOpen,
+       {kKeyDown},
+       false,
+       {},
        [] {
          EXPECT_EQ(GetCell(24, 4).attr, 0x70);
          EXPECT_EQ(GetCell(24, 3).attr, 0x17);
          EXPECT_EQ(PC.video.cursorRow, 4);
        }},
-      {"browse: f10 closes without a choice", BrowseMenuOpen, {kKeyDown, kKeyF10}, false,
-       {{3, 1, "vlmr 2"}}, [] { EXPECT_EQ(CurrentBrowseItem, 1); }},
+      {"browse: f10 closes without a choice",
+       BrowseMenuOpen,
+       {kKeyDown, kKeyF10},
+       false,
+       {{3, 1, "vlmr 2"}},
+       [] { EXPECT_EQ(CurrentBrowseItem, 1); }},
       {"browse: backspace closes", BrowseMenuOpen, {kKeyBackspace}, false, {{3, 1, "vlmr 2"}}, nullptr},
       {"browse: esc closes and ends", BrowseMenuOpen, {kKeyEsc}, true, {}, nullptr},
       // The map: tvk (the contents page) is selected.
-      {"map: enter opens the selected node", Map, {kKeyEnter}, false, {{4, 1, "Sivu b"}},
+      {"map: enter opens the selected node",
+       Map,
+       {kKeyEnter},
+       false,
+       {{4, 1, "Sivu b"}},
        [] { EXPECT_EQ(History.index, 2); }},
-      {"map: tab moves on in table order", Map, {kKeyTab, kKeyEnter}, false, {{2, 1, "prologi 1"}},
+      {"map: tab moves on in table order", Map, {kKeyTab, kKeyEnter}, false, {{2, 1, "prologi 1"}}, nullptr},
+      {"map: shift-tab, tab come back",
+       Map,
+       {kKeyShiftTab, kKeyTab, kKeyEnter},
+       false,
+       {{4, 1, "Sivu b"}},
        nullptr},
-      {"map: shift-tab, tab come back", Map, {kKeyShiftTab, kKeyTab, kKeyEnter}, false,
-       {{4, 1, "Sivu b"}}, nullptr},
-      {"map: right goes to the nearest node that way", Map, {kKeyRight}, false, {},
+      {"map: right goes to the nearest node that way",
+       Map,
+       {kKeyRight},
+       false,
+       {},
        [] {
          EXPECT_EQ(MapTable.currentGroup, 2);
          EXPECT_EQ(MapTable.selected[2], 2);  // B. evoluutioteoria
          EXPECT_EQ(GetCell(16, 13).attr & 0x70, 0x10);
        }},
-      {"map: up, down, left move the selection", Map, {kKeyRight, kKeyUp}, false, {},
+      {"map: up, down, left move the selection",
+       Map,
+       {kKeyRight, kKeyUp},
+       false,
+       {},
        [] { EXPECT_EQ(MapTable.currentGroup * 10 + MapTable.selected[MapTable.currentGroup], 21); }},
       {"map: backspace closes", Map, {kKeyBackspace}, false, {{13, 1, "vlmr 12"}}, nullptr},
       {"map: esc closes and ends", Map, {kKeyEsc}, true, {}, nullptr},
@@ -173,9 +255,17 @@ TEST_F(KeysTest, EveryKeyInEveryState) {
       {"note: enter closes", Note, {kKeyEnter}, false, {{12, 37, "     "}}, Closed},
       {"note: space closes", Note, {kKeySpace}, false, {{12, 37, "     "}}, Closed},
       {"note: backspace closes", Note, {kKeyBackspace}, false, {{12, 37, "     "}}, Closed},
-      {"note: other keys stay for the main loop", Note, {kKeyDown, kKeyEnter}, false,
-       {{2, 1, "vlmr 2"}}, nullptr},
-      {"note: the cursor on its first line", Note, {}, false, {{12, 37, "huom."}},
+      {"note: other keys stay for the main loop",
+       Note,
+       {kKeyDown, kKeyEnter},
+       false,
+       {{2, 1, "vlmr 2"}},
+       nullptr},
+      {"note: the cursor on its first line",
+       Note,
+       {},
+       false,
+       {{12, 37, "huom."}},
        [] { EXPECT_TRUE(PC.video.cursorColumn == 37 && PC.video.cursorRow == 12); }},
       {"note: esc closes and ends", Note, {kKeyEsc}, true, {}, nullptr},
       // The quotation.
@@ -184,12 +274,15 @@ TEST_F(KeysTest, EveryKeyInEveryState) {
       {"quotation: backspace closes", Quotation, {kKeyBackspace}, false, {}, Closed},
       {"quotation: esc closes and ends", Quotation, {kKeyEsc}, true, {}, nullptr},
       // A picture.
-      {"picture: enter closes", Picture, {kKeyEnter}, false, {{6, 1, "Kuva"}},
+      {"picture: enter closes",
+       Picture,
+       {kKeyEnter},
+       false,
+       {{6, 1, "Kuva"}},
        [] { EXPECT_EQ(PC.video.mode, 0x03); }},
       {"picture: space closes", Picture, {kKeySpace}, false, {{6, 1, "Kuva"}}, nullptr},
       {"picture: backspace closes", Picture, {kKeyBackspace}, false, {{6, 1, "Kuva"}}, nullptr},
-      {"picture: esc closes and ends", Picture, {kKeyEsc}, true, {},
-       [] { EXPECT_EQ(PC.video.mode, 0x03); }},
+      {"picture: esc closes and ends", Picture, {kKeyEsc}, true, {}, [] { EXPECT_EQ(PC.video.mode, 0x03); }},
   };
   for (const KeyCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -203,7 +296,8 @@ TEST_F(KeysTest, EveryKeyInEveryState) {
     bool checked = false;
     auto check = [&] {
       checked = true;
-      for (const Shows& s : c.shows) EXPECT_EQ(Row(s.row, s.column, std::string(s.text).size()), s.text) << s.row;
+      for (const Shows& s : c.shows)
+        EXPECT_EQ(Row(s.row, s.column, std::string(s.text).size()), s.text) << s.row;
       if (c.more) c.more();
     };
     Then(check);
@@ -222,8 +316,8 @@ TEST_F(KeysTest, TunesAndAnimationsStopAtTheirNextStep) {
     const char* what;
     int row;  // of the link
     std::vector<uint16_t> keys;
-    size_t notes;       // notes sounded
-    bool inAnimation;   // at its second click wait at the next wait
+    size_t notes;      // notes sounded
+    bool inAnimation;  // at its second click wait at the next wait
   };
   const Case cases[] = {
       {"tune: space stops it", 7, {kKeySpace}, 0, false},

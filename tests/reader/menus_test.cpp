@@ -3,10 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/link_face.h"
-
 #include "display/screen.h"
 #include "pages/page_view.h"
+#include "platform/link_face.h"
 #include "reader/browse_menu.h"
 #include "reader/file_menu.h"
 #include "reader/topic_map.h"
@@ -166,8 +165,7 @@ TEST_F(MenuTest, MapDrawingPutsEachLabelInItsNode) {
     for (int k = 1; k <= MapTable.count[g]; ++k) {
       const MapNode& n = MapTable.nodes[g][k];
       std::string text;
-      for (int r = n.y1; r <= n.y2; ++r)
-        text += ShownText(r, n.x1, n.x2 - n.x1 + 1);
+      for (int r = n.y1; r <= n.y2; ++r) text += ShownText(r, n.x1, n.x2 - n.x1 + 1);
       EXPECT_EQ(text, labels[g][k]) << "group " << g << " node " << k;
     }
   EXPECT_EQ(ShownText(13, 7, 29), "tvk\xC4\xC5\xC4\xD5\xD6 B. evoluutioteoria\xC4\xB4");

@@ -71,7 +71,8 @@ TEST(QuoteAlphabet, HasTheFixedOrder) {
   EXPECT_EQ(QuoteAlphabet[26], 0x8F);  // Å
   EXPECT_EQ(QuoteAlphabet[27], 0x8E);  // Ä
   EXPECT_EQ(QuoteAlphabet[28], 0x99);  // Ö
-  for (int i = 0; i < 10; ++i) EXPECT_EQ(QuoteAlphabet[29 + i], uint8_t(punctuation[i])) << "index " << 29 + i;
+  for (int i = 0; i < 10; ++i)
+    EXPECT_EQ(QuoteAlphabet[29 + i], uint8_t(punctuation[i])) << "index " << 29 + i;
 }
 
 }  // namespace

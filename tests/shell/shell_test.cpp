@@ -36,8 +36,10 @@ struct ProbeCase {
 
 TEST_F(ShellTest, HardwareMessagesEndWithStatusOne) {
   const ProbeCase cases[] = {
-      {false, true, "Ohjelma edellytt\xC3\xA4\xC3\xA4 toimiakseen VGA-n\xC3\xA4yt\xC3\xB6n.\n", "no display server"},
-      {false, false, "Ohjelma edellytt\xC3\xA4\xC3\xA4 toimiakseen VGA-n\xC3\xA4yt\xC3\xB6n.\n", "no display server"},
+      {false, true, "Ohjelma edellytt\xC3\xA4\xC3\xA4 toimiakseen VGA-n\xC3\xA4yt\xC3\xB6n.\n",
+       "no display server"},
+      {false, false, "Ohjelma edellytt\xC3\xA4\xC3\xA4 toimiakseen VGA-n\xC3\xA4yt\xC3\xB6n.\n",
+       "no display server"},
       {true, false, "Ohjelma edellytt\xC3\xA4\xC3\xA4 toimiakseen hiiriajurin.\n", "does not pass the mouse"},
   };
   setenv("TERM", "vt52", 1);
@@ -61,7 +63,8 @@ TEST_F(ShellTest, HardwareMessagesEndWithStatusOne) {
     EXPECT_NE(err.find("80x24"), std::string::npos) << err;
     EXPECT_NE(err.find("TERM=vt52"), std::string::npos) << err;
     EXPECT_NE(err.find("DISPLAY=(not set)"), std::string::npos) << err;
-    EXPECT_EQ(out, std::string("\n") + c.message + "(Ks. tiedosto VLMR.DOC, 2:Asennus ja k\xC3\xA4ytt\xC3\xB6.)\n\n");
+    EXPECT_EQ(out, std::string("\n") + c.message +
+                       "(Ks. tiedosto VLMR.DOC, 2:Asennus ja k\xC3\xA4ytt\xC3\xB6.)\n\n");
     // Written at the cursor of the DOS screen in its attribute; nothing else drawn.
     EXPECT_EQ(GetCell(1, 4).glyph, 'O');
     EXPECT_EQ(GetCell(1, 4).attr, 0x1E);

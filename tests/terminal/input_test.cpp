@@ -108,7 +108,7 @@ const Case kCases[] = {
     // The old encoding: 32 + button, 32 + column, 32 + row; release says no button.
     {"\x1b[M *%\x1b[M#*%", 0, "mouse:10,5,b1 mouse:10,5,b0"},
     {"\x1b[M *%\x1b[M@+&", 0, "mouse:10,5,b1 mouse:11,6,b1"},  // motion with the left button held
-    {"\x1b[Ma+&", 0, "key:5000 key:5000 key:5000"},  // the wheel towards the user
+    {"\x1b[Ma+&", 0, "key:5000 key:5000 key:5000"},            // the wheel towards the user
     {"\x1b[M \xff\xff", 0, "mouse:223,223,b1"},
     {"\x1b[32;10;5M", 0, "mouse:10,5,b1"},  // urxvt's decimal form
     // urxvt names the last button in motion after its release: no press.

@@ -14,8 +14,10 @@ TEST(AnimationCompiler, EscapesAndContinuations) {
   ASSERT_TRUE(r.errors.empty()) << r.errors[0].message;
   EXPECT_EQ(r.lines, 3);
   EXPECT_EQ(r.file, std::string("\x1B[2J\x1B[5;10HSolu\x07\r\n"
-                                "\x1B[1;33m\x80\xB5\xB8 a\x7C\x00" "b\x1B[0m {\\%\r\n"
-                                "\xCD\xDB\r\n", 47));
+                                "\x1B[1;33m\x80\xB5\xB8 a\x7C\x00"
+                                "b\x1B[0m {\\%\r\n"
+                                "\xCD\xDB\r\n",
+                                47));
 }
 
 TEST(AnimationCompiler, FaceCodesFollowTheStyleTables) {

@@ -1,14 +1,13 @@
+#include "check.h"
+
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
 #include <string>
-
-#include <unistd.h>
-
-#include "check.h"
 
 namespace {
 
@@ -26,7 +25,8 @@ Files Sound() {
       "   4 1 4aanim\r\n"
       "   5 1 3r7\r\n"
       "+++\r\n"
-      "\x06Muu\x02 sivu\r\n\x06Kuva\x02\r\n\x06Soi\x02\r\n\x06" "Anim\x02\r\n\x06[7]\x02\r\n";
+      "\x06Muu\x02 sivu\r\n\x06Kuva\x02\r\n\x06Soi\x02\r\n\x06"
+      "Anim\x02\r\n\x06[7]\x02\r\n";
   f["muu"] = "+++\r\nx\r\n";
   f["kello"] = std::string(38400, '\x55');
   f["kuva"] = std::string(38400, '\0');
@@ -46,7 +46,9 @@ check::Report Check(const Files& files) {
   return check::CheckData(dir);
 }
 
-void AddLink(Files& f, const std::string& line) { f["vlmr"] = line + "\r\n" + f["vlmr"]; }
+void AddLink(Files& f, const std::string& line) {
+  f["vlmr"] = line + "\r\n" + f["vlmr"];
+}
 
 TEST(DataCheck, SoundDirectoryPasses) {
   check::Report r = Check(Sound());
@@ -66,35 +68,57 @@ TEST(DataCheck, CatchesEachFaultClass) {
     const char* message;  // part of the message
   };
   const Case cases[] = {
-      {"missing page", [](Files& f) { AddLink(f, "   1 1 1tpuuttuu"); }, "vlmr:1", "page 'puuttuu', which does not exist"},
-      {"missing picture", [](Files& f) { f.erase("kuva"); }, "vlmr:2", "picture 'kuva', which does not exist"},
-      {"missing tone file", [](Files& f) { f.erase("soi"); }, "vlmr:3", "tone file 'soi', which does not exist"},
-      {"missing animation", [](Files& f) { f.erase("anim"); }, "vlmr:4", "animation 'anim', which does not exist"},
-      {"link below the text", [](Files& f) { AddLink(f, "   6 1 1tmuu"); }, "vlmr:1", "link on line 6, outside the page's 5 text lines"},
+      {"missing page", [](Files& f) { AddLink(f, "   1 1 1tpuuttuu"); }, "vlmr:1",
+       "page 'puuttuu', which does not exist"},
+      {"missing picture", [](Files& f) { f.erase("kuva"); }, "vlmr:2",
+       "picture 'kuva', which does not exist"},
+      {"missing tone file", [](Files& f) { f.erase("soi"); }, "vlmr:3",
+       "tone file 'soi', which does not exist"},
+      {"missing animation", [](Files& f) { f.erase("anim"); }, "vlmr:4",
+       "animation 'anim', which does not exist"},
+      {"link below the text", [](Files& f) { AddLink(f, "   6 1 1tmuu"); }, "vlmr:1",
+       "link on line 6, outside the page's 5 text lines"},
       {"link on line 0", [](Files& f) { AddLink(f, "1    1 1tmuu"); }, "vlmr:1", "link on line 0"},
-      {"link in column 80", [](Files& f) { AddLink(f, "   1 180tmuu"); }, "vlmr:1", "columns 1-80 are not within 1-79"},
-      {"link past its line", [](Files& f) { AddLink(f, "   1 5 9tmuu"); }, "vlmr:1", "pass the end of text line 1 (8 columns)"},
+      {"link in column 80", [](Files& f) { AddLink(f, "   1 180tmuu"); }, "vlmr:1",
+       "columns 1-80 are not within 1-79"},
+      {"link past its line", [](Files& f) { AddLink(f, "   1 5 9tmuu"); }, "vlmr:1",
+       "pass the end of text line 1 (8 columns)"},
       {"style codes take no column", [](Files& f) { AddLink(f, "   2 4 5tmuu"); }, "vlmr:1", "(4 columns)"},
-      {"unknown kind", [](Files& f) { AddLink(f, "   1 1 1xmuu"); }, "vlmr:1", "link kind 'x' is never activated"},
-      {"reference without entry", [](Files& f) { AddLink(f, "   1 1 1r8"); }, "vlmr:1", "reference 8 has no entry in refer"},
-      {"shadowed reference", [](Files& f) { f["refer"] = " 7 5 1\r\n 9 kpl\r\n 9 3 1\r\nab\r\n"; AddLink(f, "   1 1 1r9"); },
+      {"unknown kind", [](Files& f) { AddLink(f, "   1 1 1xmuu"); }, "vlmr:1",
+       "link kind 'x' is never activated"},
+      {"reference without entry", [](Files& f) { AddLink(f, "   1 1 1r8"); }, "vlmr:1",
+       "reference 8 has no entry in refer"},
+      {"shadowed reference",
+       [](Files& f) {
+         f["refer"] = " 7 5 1\r\n 9 kpl\r\n 9 3 1\r\nab\r\n";
+         AddLink(f, "   1 1 1r9");
+       },
        "vlmr:1", "reference 9 finds refer:2, a note line"},
       {"entry too wide", [](Files& f) { f["refer"] = " 777 1\r\nhuom.\r\n"; }, "refer:1", "77 columns wide"},
-      {"entry too tall", [](Files& f) { f["refer"] = " 7 523\r\n";
-         for (int i = 0; i < 23; ++i) f["refer"] += "rivi\r\n"; }, "refer:1", "height 23"},
+      {"entry too tall",
+       [](Files& f) {
+         f["refer"] = " 7 523\r\n";
+         for (int i = 0; i < 23; ++i) f["refer"] += "rivi\r\n";
+       },
+       "refer:1", "height 23"},
       {"entry of no lines", [](Files& f) { f["refer"] = " 7 5 0\r\n"; }, "refer:1", "height 0"},
-      {"note line wider than its box", [](Files& f) { f["refer"] = " 7 3 1\r\nhuom.\r\n"; }, "refer:2", "5 columns wide"},
+      {"note line wider than its box", [](Files& f) { f["refer"] = " 7 3 1\r\nhuom.\r\n"; }, "refer:2",
+       "5 columns wide"},
       {"short picture", [](Files& f) { f["kuva"].pop_back(); }, "kuva:1", "picture is 38399 bytes"},
       {"short title picture", [](Files& f) { f["kello"].resize(100); }, "kello:1", "picture is 100 bytes"},
       {"odd tone file", [](Files& f) { f["soi"] += 'x'; }, "soi:1", "5 bytes, an odd size"},
-      {"sequence cut off", [](Files& f) { f["anim"] += "ok\x1B[5\r\n"; }, "anim:3", "cut off by the line end"},
-      {"final byte without command", [](Files& f) { f["anim"] = "\r\n\x1B[5;1x\r\n"; }, "anim:2", "names no command"},
+      {"sequence cut off", [](Files& f) { f["anim"] += "ok\x1B[5\r\n"; }, "anim:3",
+       "cut off by the line end"},
+      {"final byte without command", [](Files& f) { f["anim"] = "\r\n\x1B[5;1x\r\n"; }, "anim:2",
+       "names no command"},
       {"short font", [](Files& f) { f["vlmr.fnt"].pop_back(); }, "vlmr.fnt:1", "font is 4095 bytes"},
       {"no font", [](Files& f) { f.erase("vlmr.fnt"); }, "vlmr.fnt:1", "the font is missing"},
-      {"unreached page", [](Files& f) { f["irti"] = "+++\r\nx\r\n"; }, "irti:1", "no path of page links from vlmr"},
+      {"unreached page", [](Files& f) { f["irti"] = "+++\r\nx\r\n"; }, "irti:1",
+       "no path of page links from vlmr"},
       {"missing map page", [](Files& f) { f.erase("2elämä"); }, "2elämä:1", "map page is missing"},
       {"page without separator", [](Files& f) { f["muu"] = "x\r\n"; }, "muu:1", "no '+++' line"},
-      {"text line the store cuts", [](Files& f) { f["muu"] = "+++\r\n" + std::string(81, 'x') + "\r\n"; }, "muu:2", "81 bytes"},
+      {"text line the store cuts", [](Files& f) { f["muu"] = "+++\r\n" + std::string(81, 'x') + "\r\n"; },
+       "muu:2", "81 bytes"},
   };
   for (const Case& c : cases) {
     Files files = Sound();
@@ -121,17 +145,29 @@ TEST(DataCheck, WarnsWhereTheLinkFaceAndTheLinksDisagree) {
     std::vector<std::string> warnings;
   };
   const Case cases[] = {
-      {"link in the plain face", [](Files& f) { SetText(f, 1, "Muu sivu"); },
+      {"link in the plain face",
+       [](Files& f) { SetText(f, 1, "Muu sivu"); },
        {"vlmr:1: warning: link columns 1-3 on text line 1: 3 cell(s) not in the link face"}},
-      {"link half marked", [](Files& f) { SetText(f, 3, "\x06S\x02oi"); },
+      {"link half marked",
+       [](Files& f) { SetText(f, 3, "\x06S\x02oi"); },
        {"vlmr:3: warning: link columns 1-3 on text line 3: 2 cell(s) not in the link face"}},
-      {"a character the face lacks", [](Files& f) { SetText(f, 5, "\x06[7]?\x02"); AddLink(f, "   5 1 4r7"); },
+      {"a character the face lacks",
+       [](Files& f) {
+         SetText(f, 5, "\x06[7]?\x02");
+         AddLink(f, "   5 1 4r7");
+       },
        {"vlmr:1: warning: link columns 1-4 on text line 5: 1 cell(s) not in the link face"}},
-      {"marked words that are no link", [](Files& f) { SetText(f, 1, "\x06Muu\x02 \x06sivu\x02"); },
+      {"marked words that are no link",
+       [](Files& f) { SetText(f, 1, "\x06Muu\x02 \x06sivu\x02"); },
        {"vlmr:7: warning: columns 5-8 are in the link face but are no link"}},
-      {"the face runs past its link", [](Files& f) { SetText(f, 1, "\x06Muu s\x02ivu"); },
+      {"the face runs past its link",
+       [](Files& f) { SetText(f, 1, "\x06Muu s\x02ivu"); },
        {"vlmr:7: warning: columns 1-5 are in the link face but are no link"}},
-      {"the face carries to the next line", [](Files& f) { SetText(f, 5, "\x06[7]"); f["vlmr"] += "x\r\n"; },
+      {"the face carries to the next line",
+       [](Files& f) {
+         SetText(f, 5, "\x06[7]");
+         f["vlmr"] += "x\r\n";
+       },
        {"vlmr:12: warning: column 1 is in the link face but is no link"}},
   };
   for (const Case& c : cases) {
@@ -149,7 +185,9 @@ TEST(DataCheck, ReadsLinesAsTheReaderDoes) {
   using V = std::vector<std::string>;
   EXPECT_EQ(check::ReadLines("a\r\nb\r\n"), (V{"a", "b"}));
   EXPECT_EQ(check::ReadLines("a\nb\rc"), (V{"a\nb", "c"}));
-  EXPECT_EQ(check::ReadLines("a\r\n\x1A" "b\r\n"), (V{"a"}));
+  EXPECT_EQ(check::ReadLines("a\r\n\x1A"
+                             "b\r\n"),
+            (V{"a"}));
   EXPECT_EQ(check::ReadLines("a\r\r\n"), (V{"a", ""}));
 }
 

@@ -26,7 +26,8 @@ TEST(PageCompiler, ColumnsSkipStyleCodesAndMarkup) {
 
 TEST(PageCompiler, StyleCodesAtTagsAndCp437Bytes) {
   markup::Line line = markup::CompileLine("<i>Mä</i> <h>Ö</h><f>2+x</f> \\<\\|\\\\", true);
-  EXPECT_EQ(line.bytes, std::string("\x03M\x84\x02 \x04\x99\x02\x05" "2+x\x02 <|\\"));
+  EXPECT_EQ(line.bytes, std::string("\x03M\x84\x02 \x04\x99\x02\x05"
+                                    "2+x\x02 <|\\"));
   EXPECT_EQ(line.columns, 11);
 }
 
@@ -36,8 +37,13 @@ TEST(PageCompiler, LinksAreWrittenInTheLinkFaceAndTheStyleAroundResumes) {
     std::string bytes;
   };
   const Case cases[] = {
-      {"a {t:vlmr|b c} d", "a \x06" "b c\x02 d"},
-      {"<i>a {t:vlmr|b} c</i>", "\x03" "a \x06" "b\x03 c\x02"},
+      {"a {t:vlmr|b c} d",
+       "a \x06"
+       "b c\x02 d"},
+      {"<i>a {t:vlmr|b} c</i>",
+       "\x03"
+       "a \x06"
+       "b\x03 c\x02"},
       {"<h>{r:3|[3]}</h>", "\x04\x06[3]\x04\x02"},
       {"{t:a|x}{t:b|y}", "\x06x\x02\x06y\x02"},
   };
@@ -45,13 +51,15 @@ TEST(PageCompiler, LinksAreWrittenInTheLinkFaceAndTheStyleAroundResumes) {
 }
 
 TEST(PageCompiler, WritesHeaderSeparatorAndCrLf) {
-  pagec::Result r = pagec::CompilePage("% kommentti\n<h>Elämä</h>\n\nKatso {t:vlmr|tästä} ja {m:soodi|soi}.\n");
+  pagec::Result r =
+      pagec::CompilePage("% kommentti\n<h>Elämä</h>\n\nKatso {t:vlmr|tästä} ja {m:soodi|soi}.\n");
   ASSERT_TRUE(r.errors.empty());
   EXPECT_EQ(r.file,
             "   3 711tvlmr\r\n"
             "   31618msoodi\r\n"
             "+++\r\n"
-            "\x04" "El\x84m\x84\x02\r\n"
+            "\x04"
+            "El\x84m\x84\x02\r\n"
             "\r\n"
             "Katso \x06t\x84st\x84\x02 ja \x06soi\x02.\r\n");
 }

@@ -47,12 +47,15 @@ TEST(PictureConverter, FlatGreyDithersToItsBrightness) {
 }
 
 TEST(PictureConverter, BlackAndWhiteStayExact) {
-  for (piconv::Dither mode : {piconv::Dither::FloydSteinberg, piconv::Dither::Ordered, piconv::Dither::None}) {
+  for (piconv::Dither mode :
+       {piconv::Dither::FloydSteinberg, piconv::Dither::Ordered, piconv::Dither::None}) {
     EXPECT_EQ(WhiteShare(piconv::ToBits(piconv::Image(kWidth * kHeight, 0.0f), kWidth, kHeight, mode)), 0.0);
     EXPECT_EQ(WhiteShare(piconv::ToBits(piconv::Image(kWidth * kHeight, 1.0f), kWidth, kHeight, mode)), 1.0);
   }
   // without dithering a mid grey is a plain threshold
-  EXPECT_EQ(WhiteShare(piconv::ToBits(piconv::Image(kWidth * kHeight, 0.49f), kWidth, kHeight, piconv::Dither::None)), 0.0);
+  EXPECT_EQ(WhiteShare(piconv::ToBits(piconv::Image(kWidth * kHeight, 0.49f), kWidth, kHeight,
+                                      piconv::Dither::None)),
+            0.0);
 }
 
 TEST(PictureConverter, SrgbGreyIsDitheredInLinearLight) {
@@ -67,10 +70,13 @@ TEST(PictureConverter, DrawsAnSvgWhiteOnBlack) {
   std::string svg = std::string(testing::TempDir()) + "/half.svg";
   FILE* f = std::fopen(svg.c_str(), "w");
   ASSERT_NE(f, nullptr);
-  std::fputs("<svg xmlns='http://www.w3.org/2000/svg' width='640' height='480'>"
-             "<rect width='320' height='480' fill='#fff'/></svg>", f);
+  std::fputs(
+      "<svg xmlns='http://www.w3.org/2000/svg' width='640' height='480'>"
+      "<rect width='320' height='480' fill='#fff'/></svg>",
+      f);
   std::fclose(f);
-  std::string p = piconv::Pack(piconv::ToBits(piconv::LoadSvg(svg), kWidth, kHeight, piconv::Dither::FloydSteinberg));
+  std::string p =
+      piconv::Pack(piconv::ToBits(piconv::LoadSvg(svg), kWidth, kHeight, piconv::Dither::FloydSteinberg));
   for (int row : {0, 240, 479}) {
     EXPECT_EQ(static_cast<uint8_t>(p[row * 80 + 0]), 0xFF);
     EXPECT_EQ(static_cast<uint8_t>(p[row * 80 + 39]), 0xFF);

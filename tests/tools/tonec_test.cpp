@@ -10,9 +10,9 @@ TEST(ToneCompiler, NoteNamesToHertz) {
     int hz;
   };
   const Case cases[] = {
-      {"A4", 440}, {"A3", 220}, {"A5", 880}, {"C4", 262}, {"C#4", 277}, {"Db4", 277}, {"E4", 330},
-      {"F#5", 740}, {"Bb3", 233}, {"B3", 247}, {"G2", 98},  {"C8", 4186}, {"R", 0},
-      {"H4", -1},  {"A", -1},   {"A9", -1},  {"a4", -1},  {"A#", -1},  {"C0", -1}, {"A44", -1},
+      {"A4", 440},  {"A3", 220},  {"A5", 880}, {"C4", 262}, {"C#4", 277}, {"Db4", 277}, {"E4", 330},
+      {"F#5", 740}, {"Bb3", 233}, {"B3", 247}, {"G2", 98},  {"C8", 4186}, {"R", 0},     {"H4", -1},
+      {"A", -1},    {"A9", -1},   {"a4", -1},  {"A#", -1},  {"C0", -1},   {"A44", -1},
   };
   for (const Case& c : cases) EXPECT_EQ(tonec::NoteFrequency(c.name), c.hz) << c.name;
 }
@@ -31,10 +31,8 @@ TEST(ToneCompiler, Refusals) {
     const char* message;
   };
   const Case cases[] = {
-      {"A4 1\nX4 1\n", 2, "'X4' is not a note"},
-      {"A4 0\n", 1, "'0' is not a length"},
-      {"A4 x\n", 1, "'x' is not a length"},
-      {"A4 1 B4\n", 1, "note 'B4' has no length"},
+      {"A4 1\nX4 1\n", 2, "'X4' is not a note"}, {"A4 0\n", 1, "'0' is not a length"},
+      {"A4 x\n", 1, "'x' is not a length"},      {"A4 1 B4\n", 1, "note 'B4' has no length"},
       {"% nothing\n", 2, "tune has no notes"},
   };
   for (const Case& c : cases) {

@@ -9,21 +9,23 @@
 #include <string>
 #include <vector>
 
-#include "platform/render.h"
 #include "platform/dos_prompt.h"
 #include "platform/frame_diff.h"
+#include "platform/render.h"
 #include "platform/window/keys.h"
 #include "platform/window/layout.h"
 
 namespace {
 
 struct State {
-  std::vector<uint8_t> text = std::vector<uint8_t>(kTextBytes), graphics = std::vector<uint8_t>(kGraphicsBytes),
+  std::vector<uint8_t> text = std::vector<uint8_t>(kTextBytes),
+                       graphics = std::vector<uint8_t>(kGraphicsBytes),
                        font = std::vector<uint8_t>(kFontBytes, 0x18);
   Frame f;
   bool fontLoaded = false;
   State() {
-    for (int i = 0; i < kTextBytes; i += 2) text[size_t(i)] = uint8_t('a' + (i / 2) % 26), text[size_t(i) + 1] = 0x17;
+    for (int i = 0; i < kTextBytes; i += 2)
+      text[size_t(i)] = uint8_t('a' + (i / 2) % 26), text[size_t(i) + 1] = 0x17;
     text[size_t((1 * 80 + 5) * 2 + 1)] = 0x9E;  // blinking cells on rows 2 and 9
     text[size_t((8 * 80 + 70) * 2 + 1)] = 0xCF;
     f.pointerVisible = true, f.pointerColumn = 10, f.pointerRow = 5;
@@ -56,7 +58,8 @@ TEST(PresentTest, ChangedRowsAreEnoughAndFew) {
       {"an attribute", [](State& s) { s.text[(24 * 80 + 79) * 2 + 1] = 0x70; }, Rows({25})},
       {"pointer moves", [](State& s) { s.f.pointerRow = 6; }, Rows({5, 6})},
       {"pointer hidden", [](State& s) { s.f.pointerVisible = false; }, Rows({5})},
-      {"pointer moves while hidden", [](State& s) { s.f.pointerVisible = false, s.f.pointerRow = 7; }, Rows({5})},
+      {"pointer moves while hidden", [](State& s) { s.f.pointerVisible = false, s.f.pointerRow = 7; },
+       Rows({5})},
       {"cursor moves", [](State& s) { s.f.cursorRow = 21; }, Rows({20, 21})},
       {"cursor hidden", [](State& s) { s.f.cursorShape = 0x2000; }, Rows({20})},
       {"cursor shape", [](State& s) { s.f.cursorShape = 0x000F; }, Rows({20})},
@@ -109,10 +112,10 @@ TEST(LayoutTest, FourThreeBoxLetterboxedAndSnappedToWholeFactors) {
     int winW, winH, srcW, srcH;
     int x, y, w, h;
   } cases[] = {
-      {720, 540, 720, 400, 0, 0, 720, 540},      {1280, 1024, 720, 400, 0, 32, 1280, 960},
-      {800, 600, 720, 400, 40, 30, 720, 540},    {800, 600, 640, 480, 0, 0, 800, 600},
-      {1440, 1080, 720, 400, 0, 0, 1440, 1080},  {1300, 1080, 640, 480, 10, 60, 1280, 960},
-      {700, 900, 720, 400, 0, 187, 700, 525},    {2000, 600, 720, 400, 640, 30, 720, 540},
+      {720, 540, 720, 400, 0, 0, 720, 540},     {1280, 1024, 720, 400, 0, 32, 1280, 960},
+      {800, 600, 720, 400, 40, 30, 720, 540},   {800, 600, 640, 480, 0, 0, 800, 600},
+      {1440, 1080, 720, 400, 0, 0, 1440, 1080}, {1300, 1080, 640, 480, 10, 60, 1280, 960},
+      {700, 900, 720, 400, 0, 187, 700, 525},   {2000, 600, 720, 400, 640, 30, 720, 540},
       {720, 540, 640, 480, 40, 30, 640, 480},
   };
   for (auto c : cases) {
@@ -189,22 +192,45 @@ TEST(KeysTest, KeysAsBiosWords) {
     SDL_Scancode key;
     uint16_t mod, word;
   } cases[] = {
-      {SDL_SCANCODE_ESCAPE, 0, 0x011B},     {SDL_SCANCODE_RETURN, 0, 0x1C0D},  {SDL_SCANCODE_KP_ENTER, 0, 0x1C0D},
-      {SDL_SCANCODE_BACKSPACE, 0, 0x0E08},  {SDL_SCANCODE_TAB, 0, 0x0F09},     {SDL_SCANCODE_TAB, KMOD_LSHIFT, 0x0F00},
-      {SDL_SCANCODE_UP, 0, 0x4800},         {SDL_SCANCODE_DOWN, 0, 0x5000},    {SDL_SCANCODE_LEFT, 0, 0x4B00},
-      {SDL_SCANCODE_RIGHT, 0, 0x4D00},      {SDL_SCANCODE_PAGEUP, 0, 0x4900},  {SDL_SCANCODE_PAGEDOWN, 0, 0x5100},
-      {SDL_SCANCODE_HOME, 0, 0x4700},       {SDL_SCANCODE_END, 0, 0x4F00},     {SDL_SCANCODE_INSERT, 0, 0x5200},
-      {SDL_SCANCODE_DELETE, 0, 0x5300},     {SDL_SCANCODE_F1, 0, 0x3B00},      {SDL_SCANCODE_F10, 0, 0x4400},
-      {SDL_SCANCODE_F11, 0, 0x8500},        {SDL_SCANCODE_F12, 0, 0x8600},     {SDL_SCANCODE_C, KMOD_LCTRL, 0x2E03},
-      {SDL_SCANCODE_X, KMOD_LALT, 0x2D00},  {SDL_SCANCODE_1, KMOD_LALT, 0x0200},
+      {SDL_SCANCODE_ESCAPE, 0, 0x011B},
+      {SDL_SCANCODE_RETURN, 0, 0x1C0D},
+      {SDL_SCANCODE_KP_ENTER, 0, 0x1C0D},
+      {SDL_SCANCODE_BACKSPACE, 0, 0x0E08},
+      {SDL_SCANCODE_TAB, 0, 0x0F09},
+      {SDL_SCANCODE_TAB, KMOD_LSHIFT, 0x0F00},
+      {SDL_SCANCODE_UP, 0, 0x4800},
+      {SDL_SCANCODE_DOWN, 0, 0x5000},
+      {SDL_SCANCODE_LEFT, 0, 0x4B00},
+      {SDL_SCANCODE_RIGHT, 0, 0x4D00},
+      {SDL_SCANCODE_PAGEUP, 0, 0x4900},
+      {SDL_SCANCODE_PAGEDOWN, 0, 0x5100},
+      {SDL_SCANCODE_HOME, 0, 0x4700},
+      {SDL_SCANCODE_END, 0, 0x4F00},
+      {SDL_SCANCODE_INSERT, 0, 0x5200},
+      {SDL_SCANCODE_DELETE, 0, 0x5300},
+      {SDL_SCANCODE_F1, 0, 0x3B00},
+      {SDL_SCANCODE_F10, 0, 0x4400},
+      {SDL_SCANCODE_F11, 0, 0x8500},
+      {SDL_SCANCODE_F12, 0, 0x8600},
+      {SDL_SCANCODE_C, KMOD_LCTRL, 0x2E03},
+      {SDL_SCANCODE_X, KMOD_LALT, 0x2D00},
+      {SDL_SCANCODE_1, KMOD_LALT, 0x0200},
       // The enhanced keyboard's own codes for the grey keys and F-keys with modifiers.
-      {SDL_SCANCODE_LEFT, KMOD_LALT, 0x9B00}, {SDL_SCANCODE_UP, KMOD_LCTRL, 0x8D00}, {SDL_SCANCODE_PAGEDOWN, KMOD_LALT, 0xA100},
-      {SDL_SCANCODE_F10, KMOD_LSHIFT, 0x5D00}, {SDL_SCANCODE_F1, KMOD_LALT, 0x6800}, {SDL_SCANCODE_T, KMOD_LALT, 0x1400},
+      {SDL_SCANCODE_LEFT, KMOD_LALT, 0x9B00},
+      {SDL_SCANCODE_UP, KMOD_LCTRL, 0x8D00},
+      {SDL_SCANCODE_PAGEDOWN, KMOD_LALT, 0xA100},
+      {SDL_SCANCODE_F10, KMOD_LSHIFT, 0x5D00},
+      {SDL_SCANCODE_F1, KMOD_LALT, 0x6800},
+      {SDL_SCANCODE_T, KMOD_LALT, 0x1400},
       // Typed characters come as text, not from the key.
-      {SDL_SCANCODE_A, 0, 0},               {SDL_SCANCODE_A, KMOD_LSHIFT, 0},  {SDL_SCANCODE_2, KMOD_RALT, 0},
-      {SDL_SCANCODE_KP_MINUS, 0, 0},        {SDL_SCANCODE_LSHIFT, 0, 0},
+      {SDL_SCANCODE_A, 0, 0},
+      {SDL_SCANCODE_A, KMOD_LSHIFT, 0},
+      {SDL_SCANCODE_2, KMOD_RALT, 0},
+      {SDL_SCANCODE_KP_MINUS, 0, 0},
+      {SDL_SCANCODE_LSHIFT, 0, 0},
   };
-  for (auto c : cases) EXPECT_EQ(BiosWordOfKey(c.key, c.mod), c.word) << SDL_GetScancodeName(c.key) << " " << c.mod;
+  for (auto c : cases)
+    EXPECT_EQ(BiosWordOfKey(c.key, c.mod), c.word) << SDL_GetScancodeName(c.key) << " " << c.mod;
   EXPECT_EQ(BiosWordOfText(U'a', PcScanCode(SDL_SCANCODE_A)), 0x1E61);
   EXPECT_EQ(BiosWordOfText(U'A', PcScanCode(SDL_SCANCODE_A)), 0x1E41);
   EXPECT_EQ(BiosWordOfText(U'ä', PcScanCode(SDL_SCANCODE_APOSTROPHE)), 0x2884);

@@ -15,7 +15,8 @@ namespace {
 
 // A frame over buffers of its own: a blank 07h screen, no font loaded.
 struct Screen {
-  std::vector<uint8_t> text = std::vector<uint8_t>(kTextBytes), graphics = std::vector<uint8_t>(kGraphicsBytes),
+  std::vector<uint8_t> text = std::vector<uint8_t>(kTextBytes),
+                       graphics = std::vector<uint8_t>(kGraphicsBytes),
                        font = std::vector<uint8_t>(kFontBytes);
   Frame frame;
   Screen() {
@@ -60,7 +61,8 @@ TEST(RenderTest, NinthColumnRepeatsTheEighthForLineGraphicsInBothBlocks) {
   struct Case {
     uint8_t code;
     bool lineGraphics;
-  } cases[] = {{0xBF, false}, {0xC0, true}, {0xC4, true}, {0xDB, true}, {0xDF, true}, {0xE0, false}, {0x41, false}};
+  } cases[] = {{0xBF, false}, {0xC0, true},  {0xC4, true}, {0xDB, true},
+               {0xDF, true},  {0xE0, false}, {0x41, false}};
   for (bool loaded : {false, true}) {
     for (auto c : cases) {
       Screen s;
@@ -107,10 +109,10 @@ TEST(RenderTest, PlaneMaskAndBlinkBitShapeTheColours) {
     bool blinkOn;
     int fg, bg;  // palette indices shown
   } cases[] = {
-      {0x1E, 0x0F, true, 14, 1}, {0x1E, 0x07, true, 6, 1},   {0x70, 0x07, true, 0, 7},
-      {0xCE, 0x0F, true, 14, 4}, {0xCE, 0x0F, false, 4, 4},  // blink: off phase hides the glyph
-      {0x4E, 0x0F, false, 14, 4},                            // no blink bit: both phases alike
-      {0xF9, 0x07, true, 1, 7},  {0xF9, 0x07, false, 7, 7},
+      {0x1E, 0x0F, true, 14, 1},  {0x1E, 0x07, true, 6, 1},  {0x70, 0x07, true, 0, 7},
+      {0xCE, 0x0F, true, 14, 4},  {0xCE, 0x0F, false, 4, 4},  // blink: off phase hides the glyph
+      {0x4E, 0x0F, false, 14, 4},                             // no blink bit: both phases alike
+      {0xF9, 0x07, true, 1, 7},   {0xF9, 0x07, false, 7, 7},
   };
   for (auto c : cases) {
     Screen s;
@@ -131,8 +133,8 @@ TEST(RenderTest, PointerInvertsItsCell) {
     int fg, bg;
     bool romGlyph;
   } cases[] = {
-      {0x07, false, true, 0, 7, true},   {0x1E, false, true, 1, 6, true},
-      {0x70, false, true, 7, 0, true},   {0x8F, false, false, 0, 7, true},  // blink cleared: shown in the off phase
+      {0x07, false, true, 0, 7, true},  {0x1E, false, true, 1, 6, true}, {0x70, false, true, 7, 0, true},
+      {0x8F, false, false, 0, 7, true},  // blink cleared: shown in the off phase
       {0x0F, true, true, 0, 7, true},    // a loaded-font cell shows its ROM glyph
       {0x78, true, true, 7, 0, true},
   };

@@ -30,8 +30,8 @@ char Character(std::string_view seq) {
   if (!ok || b.size() != 1) throw std::runtime_error("'" + std::string(seq) + "' has no CP437 code");
   unsigned char c = static_cast<unsigned char>(b[0]);
   if (c == 0x07 || c == 0x08 || c == 0x0A || c == 0x0D || c == 0x1A || c == 0x1B || c == '\t')
-    throw std::runtime_error("'" + std::string(seq) + "' is the control code " + Hex(c) +
-                             " (write \\x" + Hex(c).substr(0, 2) + " if it is meant)");
+    throw std::runtime_error("'" + std::string(seq) + "' is the control code " + Hex(c) + " (write \\x" +
+                             Hex(c).substr(0, 2) + " if it is meant)");
   return b[0];
 }
 
@@ -48,24 +48,36 @@ std::string FaceCodes(char face, std::string_view utf8) {
     std::string b = Utf8ToCp437(seq, &ok);
     unsigned char c = ok && b.size() == 1 ? static_cast<unsigned char>(b[0]) : 0;
     int code = -1;
-    if (c == ' ') code = 0x00;  // the loaded font's blank
+    if (c == ' ')
+      code = 0x00;  // the loaded font's blank
     else if (face == 'h') {
-      if (c >= 'A' && c <= 'Z') code = c + 0x3F;
-      else if (c >= 'a' && c <= 'z') code = c + 0x39;
-      else if (c == 0x82) code = 0xB4;  // é
-      else if (c == 0x84) code = 0xB5;  // ä
-      else if (c == 0x94) code = 0xB6;  // ö
-      else if (c == 0x88) code = 0xB7;  // ê
-      else if (c == '!') code = 0xB8;
+      if (c >= 'A' && c <= 'Z')
+        code = c + 0x3F;
+      else if (c >= 'a' && c <= 'z')
+        code = c + 0x39;
+      else if (c == 0x82)
+        code = 0xB4;  // é
+      else if (c == 0x84)
+        code = 0xB5;  // ä
+      else if (c == 0x94)
+        code = 0xB6;  // ö
+      else if (c == 0x88)
+        code = 0xB7;  // ê
+      else if (c == '!')
+        code = 0xB8;
     } else if (face == 'i') {
       if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
           (c && std::strchr(".,:!-'\"()", c)))
         code = c;
-      else if (c == 0x84) code = 0x7B;
-      else if (c == 0x94) code = 0x7C;
+      else if (c == 0x84)
+        code = 0x7B;
+      else if (c == 0x94)
+        code = 0x7C;
     } else if (face == 'f') {
-      static constexpr unsigned char kFrom[] = {'*', '+', '=', 'A', 'X', 'a', 'c', 'x', 0xC3, 0xC4, 0xEB, 0xEC};
-      static constexpr unsigned char kTo[] = {0x2A, 0x3E, 0x3D, 0x3F, 0x3C, 0x40, 0xBB, 0x2F, 0xDD, 0x20, 0xB9, 0x3B};
+      static constexpr unsigned char kFrom[] = {'*', '+', '=',  'A',  'X',  'a',
+                                                'c', 'x', 0xC3, 0xC4, 0xEB, 0xEC};
+      static constexpr unsigned char kTo[] = {0x2A, 0x3E, 0x3D, 0x3F, 0x3C, 0x40,
+                                              0xBB, 0x2F, 0xDD, 0x20, 0xB9, 0x3B};
       if (c >= '0' && c <= '9') code = c;
       for (size_t k = 0; k < sizeof kFrom; ++k)
         if (c == kFrom[k]) code = kTo[k];
@@ -73,7 +85,8 @@ std::string FaceCodes(char face, std::string_view utf8) {
       throw std::runtime_error(std::string("unknown face '") + face + "'");
     }
     if (code < 0)
-      throw std::runtime_error("'" + std::string(seq) + "' has no glyph in the {" + std::string(1, face) + ":} face");
+      throw std::runtime_error("'" + std::string(seq) + "' has no glyph in the {" + std::string(1, face) +
+                               ":} face");
     out += static_cast<char>(code);
   }
   return out;
@@ -84,10 +97,11 @@ std::optional<std::string> LineFault(std::string_view line) {
     if (line[i] != 0x1B) continue;
     size_t k = i + 2;  // past ESC and the introducer
     while (k < line.size() && ((line[k] >= '0' && line[k] <= '9') || line[k] == ';')) ++k;
-    if (k >= line.size()) return "escape sequence at column " + std::to_string(i + 1) + " is cut off by the line end";
+    if (k >= line.size())
+      return "escape sequence at column " + std::to_string(i + 1) + " is cut off by the line end";
     if (!std::strchr(kCommands, line[k]) || line[k] == 0)
-      return "escape sequence at column " + std::to_string(i + 1) + " ends in '" +
-             std::string(1, line[k]) + "', which names no command";
+      return "escape sequence at column " + std::to_string(i + 1) + " ends in '" + std::string(1, line[k]) +
+             "', which names no command";
     i = k;
   }
   return std::nullopt;
@@ -118,9 +132,12 @@ Result CompileAnimation(std::string_view source) {
             break;
           }
           char e = line[i + 1];
-          if (e == 'e') pending += '\x1B', i += 2;
-          else if (e == '\\' || e == '{' || e == '%') pending += e, i += 2;
-          else if (e == 'x' && i + 3 < line.size() && std::isxdigit(static_cast<unsigned char>(line[i + 2])) &&
+          if (e == 'e')
+            pending += '\x1B', i += 2;
+          else if (e == '\\' || e == '{' || e == '%')
+            pending += e, i += 2;
+          else if (e == 'x' && i + 3 < line.size() &&
+                   std::isxdigit(static_cast<unsigned char>(line[i + 2])) &&
                    std::isxdigit(static_cast<unsigned char>(line[i + 3]))) {
             pending += static_cast<char>(std::stoi(std::string(line.substr(i + 2, 2)), nullptr, 16));
             i += 4;
@@ -131,7 +148,8 @@ Result CompileAnimation(std::string_view source) {
         if (c == '{') {
           size_t close = line.find('}', i);
           if (i + 2 >= line.size() || line[i + 2] != ':' || close == std::string_view::npos)
-            throw std::runtime_error("'{' opens no {h:...}, {i:...} or {f:...} (write \\{ for the character)");
+            throw std::runtime_error(
+                "'{' opens no {h:...}, {i:...} or {f:...} (write \\{ for the character)");
           pending += FaceCodes(line[i + 1], line.substr(i + 3, close - i - 3));
           i = close + 1;
           continue;
@@ -152,7 +170,8 @@ Result CompileAnimation(std::string_view source) {
         r.errors.push_back({startLine, "line holds the byte " + Hex(static_cast<unsigned char>(b)) +
                                            ", which ends a line or the file"});
     if (pending.size() > 255)
-      r.errors.push_back({startLine, "line is " + std::to_string(pending.size()) + " bytes (the player keeps 255)"});
+      r.errors.push_back(
+          {startLine, "line is " + std::to_string(pending.size()) + " bytes (the player keeps 255)"});
     r.file += pending + "\r\n";
     pending.clear();
     ++r.lines;

@@ -1,8 +1,8 @@
 // velmora-animc SOURCE.anim OUTPUT: compiles an animation source into an animation file.
 #include <iostream>
 
-#include "common/toolio.h"
 #include "anim.h"
+#include "common/toolio.h"
 
 int main(int argc, char** argv) {
   if (argc != 3) {

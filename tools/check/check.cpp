@@ -15,8 +15,8 @@
 namespace check {
 
 const std::vector<std::string> kMapPages = {
-    "vlmr",  "1",     "2be",   "3",        "4",       "2evo",     "2evot", "2elämä", "2evotod", "2kuev",
-    "2keev", "2mutaati", "2rekomb", "2lvalint", "2ot", "2kelp", "2adapt", "2iso", "2laji"};
+    "vlmr",  "1",        "2be",     "3",        "4",   "2evo",  "2evot",  "2elämä", "2evotod", "2kuev",
+    "2keev", "2mutaati", "2rekomb", "2lvalint", "2ot", "2kelp", "2adapt", "2iso",   "2laji"};
 
 namespace {
 
@@ -125,7 +125,9 @@ struct Checker {
         break;
       }
       std::string_view v(l);
-      auto field = [&](size_t pos, size_t len) { return pos < v.size() ? v.substr(pos, len) : std::string_view(); };
+      auto field = [&](size_t pos, size_t len) {
+        return pos < v.size() ? v.substr(pos, len) : std::string_view();
+      };
       Link link;
       link.headerLine = static_cast<int>(i + 1);
       link.line = ReadNumericField(field(0, 4));
@@ -147,18 +149,22 @@ struct Checker {
       const std::string& t = page.text[k];
       int fileLine = firstText + static_cast<int>(k);
       if (t.size() > static_cast<size_t>(kStoredBytes))
-        Add(name, fileLine, "text line is " + std::to_string(t.size()) + " bytes; the reader keeps " +
-                                std::to_string(kStoredBytes));
+        Add(name, fileLine,
+            "text line is " + std::to_string(t.size()) + " bytes; the reader keeps " +
+                std::to_string(kStoredBytes));
       else if (Columns(t) > kPageColumns)
-        Add(name, fileLine, "text line is " + std::to_string(Columns(t)) + " columns wide (at most " +
-                                std::to_string(kPageColumns) + ")");
+        Add(name, fileLine,
+            "text line is " + std::to_string(Columns(t)) + " columns wide (at most " +
+                std::to_string(kPageColumns) + ")");
     }
     if (page.text.size() > static_cast<size_t>(kMaxTextLines))
-      Add(name, firstText + kMaxTextLines, "page has " + std::to_string(page.text.size()) + " text lines (at most " +
-                                               std::to_string(kMaxTextLines) + ")");
+      Add(name, firstText + kMaxTextLines,
+          "page has " + std::to_string(page.text.size()) + " text lines (at most " +
+              std::to_string(kMaxTextLines) + ")");
     if (page.links.size() > static_cast<size_t>(kMaxLinks))
-      Add(name, kMaxLinks + 1, "page has " + std::to_string(page.links.size()) + " links (at most " +
-                                   std::to_string(kMaxLinks) + ")");
+      Add(name, kMaxLinks + 1,
+          "page has " + std::to_string(page.links.size()) + " links (at most " + std::to_string(kMaxLinks) +
+              ")");
     return page;
   }
 
@@ -179,7 +185,9 @@ struct Checker {
       ++report.notes;
       referHeaders.insert(i);
       std::string id = "entry " + std::to_string(number);
-      if (w < 0 || w > 76) Add(name, lineNo, id + " is " + std::to_string(w) + " columns wide; its box leaves the screen (0-76)");
+      if (w < 0 || w > 76)
+        Add(name, lineNo,
+            id + " is " + std::to_string(w) + " columns wide; its box leaves the screen (0-76)");
       if (h < 1 || h > 22) {
         Add(name, lineNo, id + " has height " + std::to_string(h) + "; its box leaves the screen (1-22)");
         if (h < 1) return;  // the next header cannot be found
@@ -187,8 +195,9 @@ struct Checker {
       for (int k = 1; k <= h && i + k < referLines.size(); ++k) {
         int c = Columns(referLines[i + k]);
         if (c > w + 1)
-          Add(name, lineNo + k, "note line is " + std::to_string(c) + " columns wide, past the box of " + id +
-                                    " (" + std::to_string(w + 1) + ")");
+          Add(name, lineNo + k,
+              "note line is " + std::to_string(c) + " columns wide, past the box of " + id + " (" +
+                  std::to_string(w + 1) + ")");
       }
       if (i + h >= referLines.size()) {
         Add(name, lineNo, id + " has fewer than its " + std::to_string(h) + " lines");
@@ -210,8 +219,9 @@ struct Checker {
       std::string_view l(referLines[i]);
       if (ReadNumericField(l.substr(0, 2)) != wanted) continue;
       if (!referHeaders.count(i))
-        Add(page, link.headerLine, "reference " + Cp437ToUtf8(link.target) + " finds " + refer + ":" +
-                                       std::to_string(i + 1) + ", a note line that reads as its number");
+        Add(page, link.headerLine,
+            "reference " + Cp437ToUtf8(link.target) + " finds " + refer + ":" + std::to_string(i + 1) +
+                ", a note line that reads as its number");
       return;
     }
     Add(page, link.headerLine, "reference " + Cp437ToUtf8(link.target) + " has no entry in " + refer);
@@ -251,15 +261,18 @@ struct Checker {
         continue;
       }
       if (link.line < 1 || link.line > static_cast<int>(page.text.size()))
-        Add(name, hl, "link on line " + std::to_string(link.line) + ", outside the page's " +
-                          std::to_string(page.text.size()) + " text lines");
+        Add(name, hl,
+            "link on line " + std::to_string(link.line) + ", outside the page's " +
+                std::to_string(page.text.size()) + " text lines");
       else if (link.first < 1 || link.last > kPageColumns || link.first > link.last)
-        Add(name, hl, "link columns " + std::to_string(link.first) + "-" + std::to_string(link.last) +
-                          " are not within 1-79");
+        Add(name, hl,
+            "link columns " + std::to_string(link.first) + "-" + std::to_string(link.last) +
+                " are not within 1-79");
       else if (int w = Columns(page.text[link.line - 1]); link.last > w)
-        Add(name, hl, "link columns " + std::to_string(link.first) + "-" + std::to_string(link.last) +
-                          " pass the end of text line " + std::to_string(link.line) + " (" + std::to_string(w) +
-                          " columns)");
+        Add(name, hl,
+            "link columns " + std::to_string(link.first) + "-" + std::to_string(link.last) +
+                " pass the end of text line " + std::to_string(link.line) + " (" + std::to_string(w) +
+                " columns)");
       char kind = link.kind[0];
       if (kind == 'r') {
         CheckReference(name, link);
@@ -272,8 +285,10 @@ struct Checker {
         Add(name, hl, "link to " + kWhat.at(kind) + " '" + shownTarget + "', which does not exist");
         continue;
       }
-      if (kind == 't') queue.push_back(file);
-      else CheckMedia(file, kind);
+      if (kind == 't')
+        queue.push_back(file);
+      else
+        CheckMedia(file, kind);
     }
   }
 
@@ -284,7 +299,8 @@ struct Checker {
     for (size_t k = 0; k < marked.size(); ++k) linked[k].assign(marked[k].size(), false);
     auto range = [](int a, int b) { return std::to_string(a) + (a == b ? "" : "-" + std::to_string(b)); };
     for (const Link& link : page.links) {
-      if (link.line < 1 || link.line > static_cast<int>(marked.size()) || link.first < 1 || link.first > link.last)
+      if (link.line < 1 || link.line > static_cast<int>(marked.size()) || link.first < 1 ||
+          link.first > link.last)
         continue;
       const std::vector<bool>& row = marked[link.line - 1];
       int plain = 0;
@@ -293,9 +309,9 @@ struct Checker {
         plain += !row[c - 1];
       }
       if (plain)
-        Warn(name, link.headerLine, "link columns " + range(link.first, link.last) + " on text line " +
-                                        std::to_string(link.line) + ": " + std::to_string(plain) +
-                                        " cell(s) not in the link face");
+        Warn(name, link.headerLine,
+             "link columns " + range(link.first, link.last) + " on text line " + std::to_string(link.line) +
+                 ": " + std::to_string(plain) + " cell(s) not in the link face");
     }
     for (size_t k = 0; k < marked.size(); ++k) {
       const std::vector<bool>& row = marked[k];
@@ -309,9 +325,9 @@ struct Checker {
         for (; end < row.size() && row[end]; ++end) stray = stray || !linked[k][end];
         if (stray)
           Warn(name, page.firstTextLine + static_cast<int>(k),
-               (end - c == 1 ? "column " : "columns ") + range(static_cast<int>(c) + 1, static_cast<int>(end)) +
-                   (end - c == 1 ? " is" : " are") + " in the link face but " + (end - c == 1 ? "is" : "are") +
-                   " no link");
+               (end - c == 1 ? "column " : "columns ") +
+                   range(static_cast<int>(c) + 1, static_cast<int>(end)) + (end - c == 1 ? " is" : " are") +
+                   " in the link face but " + (end - c == 1 ? "is" : "are") + " no link");
         c = end;
       }
     }
@@ -319,7 +335,9 @@ struct Checker {
 
   void Run() {
     Walk();
-    auto byPlace = [](const Fault& a, const Fault& b) { return a.file != b.file ? a.file < b.file : a.line < b.line; };
+    auto byPlace = [](const Fault& a, const Fault& b) {
+      return a.file != b.file ? a.file < b.file : a.line < b.line;
+    };
     std::stable_sort(faults.begin(), faults.end(), byPlace);
     std::stable_sort(warnings.begin(), warnings.end(), byPlace);
     report.faults = faults;
@@ -339,19 +357,24 @@ struct Checker {
       return;
     }
     std::string font = Find("vlmr.fnt");
-    if (font.empty()) Add("vlmr.fnt", 1, "the font is missing");
+    if (font.empty())
+      Add("vlmr.fnt", 1, "the font is missing");
     else if (size_t s = std::filesystem::file_size(dir / font); s < kFontBytes)
       Add(font, 1, "font is " + std::to_string(s) + " bytes (at least 4096)");
     std::string title = Find("kello");
-    if (title.empty()) Add("kello", 1, "the title picture is missing");
-    else CheckMedia(title, 'g');
+    if (title.empty())
+      Add("kello", 1, "the title picture is missing");
+    else
+      CheckMedia(title, 'g');
 
     // Pages reached from "vlmr" and from the map.
     std::vector<std::string> queue;
     for (const std::string& p : kMapPages) {
       std::string file = Find(p);
-      if (file.empty()) Add(p, 1, p == "vlmr" ? "the first page is missing" : "map page is missing");
-      else queue.push_back(file);
+      if (file.empty())
+        Add(p, 1, p == "vlmr" ? "the first page is missing" : "map page is missing");
+      else
+        queue.push_back(file);
     }
     std::set<std::string> reached;
     while (!queue.empty()) {

@@ -181,7 +181,9 @@ class Builder {
       }
       int lost = 0;
       Glyph rom = RomGlyph(rom_, source + (code - *first));
-      font_[code] = how == "italic" ? Italic(rom, slant_, lost) : how == "bold" ? Bold(rom, lost) : Underlined(rom);
+      font_[code] = how == "italic" ? Italic(rom, slant_, lost)
+                    : how == "bold" ? Bold(rom, lost)
+                                    : Underlined(rom);
       origin = {Origin::kDerived, file_->name, line, how, lost};
     }
   }

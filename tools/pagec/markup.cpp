@@ -56,8 +56,12 @@ struct Tag {
   char name;
 };
 constexpr Tag kTags[] = {
-    {"<i>", kStyleItalic, 'i'}, {"<h>", kStyleHeading, 'h'}, {"<f>", kStyleFormula, 'f'},
-    {"</i>", 0, 'i'},           {"</h>", 0, 'h'},            {"</f>", 0, 'f'},
+    {"<i>", kStyleItalic, 'i'},
+    {"<h>", kStyleHeading, 'h'},
+    {"<f>", kStyleFormula, 'f'},
+    {"</i>", 0, 'i'},
+    {"</h>", 0, 'h'},
+    {"</f>", 0, 'f'},
 };
 
 // A '<' that looks like a tag but is none is a typo, not text.
@@ -95,8 +99,7 @@ std::string Target(std::string_view s, size_t& i, char kind) {
     target += ToCp437(seq);
     k += n;
   }
-  if (target.size() > 8)
-    throw Error("link target '" + std::string(utf8) + "' is longer than 8 characters");
+  if (target.size() > 8) throw Error("link target '" + std::string(utf8) + "' is longer than 8 characters");
   if (kind == 'r') {
     bool digits = target.size() <= 2;
     for (char c : target) digits = digits && c >= '0' && c <= '9';

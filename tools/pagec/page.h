@@ -7,7 +7,7 @@
 
 namespace pagec {
 
-constexpr int kMaxColumns = 79;  // column 80 is the scroll bar
+constexpr int kMaxColumns = 79;      // column 80 is the scroll bar
 constexpr int kMaxStoredBytes = 80;  // the page store cuts longer lines
 constexpr int kMaxLines = 1217;
 constexpr int kMaxLinks = 100;

@@ -43,17 +43,24 @@ int main(int argc, char** argv) {
     piconv::Dither mode = piconv::Dither::FloydSteinberg;
     if (!args.empty() && args[0].rfind("--dither=", 0) == 0) {
       std::string m = args[0].substr(9);
-      if (m == "fs") mode = piconv::Dither::FloydSteinberg;
-      else if (m == "ordered") mode = piconv::Dither::Ordered;
-      else if (m == "none") mode = piconv::Dither::None;
-      else return Usage();
+      if (m == "fs")
+        mode = piconv::Dither::FloydSteinberg;
+      else if (m == "ordered")
+        mode = piconv::Dither::Ordered;
+      else if (m == "none")
+        mode = piconv::Dither::None;
+      else
+        return Usage();
       args.erase(args.begin());
     }
     if (args.size() != 2) return Usage();
     piconv::Image image;
-    if (EndsWith(args[0], ".svg")) image = piconv::LoadSvg(args[0]);
-    else if (EndsWith(args[0], ".png")) image = piconv::LoadPng(args[0]);
-    else throw std::runtime_error(args[0] + ": neither .svg nor .png");
+    if (EndsWith(args[0], ".svg"))
+      image = piconv::LoadSvg(args[0]);
+    else if (EndsWith(args[0], ".png"))
+      image = piconv::LoadPng(args[0]);
+    else
+      throw std::runtime_error(args[0] + ": neither .svg nor .png");
     Write(args[1], piconv::Pack(piconv::ToBits(image, piconv::kWidth, piconv::kHeight, mode)));
     return 0;
   } catch (const std::exception& e) {

@@ -59,10 +59,10 @@ std::vector<uint8_t> ToBits(const Image& image, int width, int height, Dither mo
       std::fill(next.begin(), next.end(), 0.0f);
     }
   } else {
-    static constexpr int kBayer[8][8] = {
-        {0, 32, 8, 40, 2, 34, 10, 42},   {48, 16, 56, 24, 50, 18, 58, 26}, {12, 44, 4, 36, 14, 46, 6, 38},
-        {60, 28, 52, 20, 62, 30, 54, 22}, {3, 35, 11, 43, 1, 33, 9, 41},   {51, 19, 59, 27, 49, 17, 57, 25},
-        {15, 47, 7, 39, 13, 45, 5, 37},  {63, 31, 55, 23, 61, 29, 53, 21}};
+    static constexpr int kBayer[8][8] = {{0, 32, 8, 40, 2, 34, 10, 42},  {48, 16, 56, 24, 50, 18, 58, 26},
+                                         {12, 44, 4, 36, 14, 46, 6, 38}, {60, 28, 52, 20, 62, 30, 54, 22},
+                                         {3, 35, 11, 43, 1, 33, 9, 41},  {51, 19, 59, 27, 49, 17, 57, 25},
+                                         {15, 47, 7, 39, 13, 45, 5, 37}, {63, 31, 55, 23, 61, 29, 53, 21}};
     for (int y = 0; y < height; ++y)
       for (int x = 0; x < width; ++x) {
         float threshold = mode == Dither::Ordered ? (kBayer[y % 8][x % 8] + 0.5f) / 64.0f : 0.5f;
@@ -73,7 +73,8 @@ std::vector<uint8_t> ToBits(const Image& image, int width, int height, Dither mo
 }
 
 std::string Pack(const std::vector<uint8_t>& bits) {
-  if (bits.size() != static_cast<size_t>(kWidth) * kHeight) throw std::runtime_error("picture is not 640x480");
+  if (bits.size() != static_cast<size_t>(kWidth) * kHeight)
+    throw std::runtime_error("picture is not 640x480");
   std::string out(kBytes, '\0');
   for (size_t i = 0; i < bits.size(); ++i)
     if (bits[i]) out[i / 8] = static_cast<char>(out[i / 8] | (0x80 >> (i % 8)));

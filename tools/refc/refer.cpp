@@ -68,7 +68,8 @@ Result CompileRefer(const std::vector<Source>& sources) {
         continue;
       }
       if (!current) {
-        if (!line.empty() && !skipping) r.errors.push_back({src.name, lineNo, "text before the first '@' entry"});
+        if (!line.empty() && !skipping)
+          r.errors.push_back({src.name, lineNo, "text before the first '@' entry"});
         continue;
       }
       try {
@@ -87,27 +88,30 @@ Result CompileRefer(const std::vector<Source>& sources) {
     auto [it, fresh] = seen.emplace(e.number, &e);
     if (!fresh)
       r.errors.push_back({e.file, e.sourceLine,
-                          "entry " + std::to_string(e.number) + " is already at " + it->second->file +
-                              ":" + std::to_string(it->second->sourceLine)});
+                          "entry " + std::to_string(e.number) + " is already at " + it->second->file + ":" +
+                              std::to_string(it->second->sourceLine)});
     for (const TextLine& t : e.lines) e.width = std::max(e.width, markup::VisibleColumns(t.bytes));
     int h = static_cast<int>(e.lines.size());
     std::string id = "entry " + std::to_string(e.number);
     if (h == 0) r.errors.push_back({e.file, e.sourceLine, id + " has no text"});
     if (h > kMaxHeight)
-      r.errors.push_back({e.file, e.sourceLine, id + " has " + std::to_string(h) + " lines (at most " +
-                                                    std::to_string(kMaxHeight) + ")"});
+      r.errors.push_back(
+          {e.file, e.sourceLine,
+           id + " has " + std::to_string(h) + " lines (at most " + std::to_string(kMaxHeight) + ")"});
     else if (h > kAdviceHeight)
-      r.warnings.push_back({e.file, e.sourceLine, id + " has " + std::to_string(h) + " lines (aim at " +
-                                                      std::to_string(kAdviceHeight) + " or fewer)"});
+      r.warnings.push_back({e.file, e.sourceLine,
+                            id + " has " + std::to_string(h) + " lines (aim at " +
+                                std::to_string(kAdviceHeight) + " or fewer)"});
     for (const TextLine& t : e.lines) {
       int w = markup::VisibleColumns(t.bytes);
       if (w > kMaxWidth)
-        r.errors.push_back({e.file, t.sourceLine, "note line is " + std::to_string(w) + " columns wide (at most " +
-                                                      std::to_string(kMaxWidth) + ")"});
+        r.errors.push_back({e.file, t.sourceLine,
+                            "note line is " + std::to_string(w) + " columns wide (at most " +
+                                std::to_string(kMaxWidth) + ")"});
       else if (w > kAdviceWidth)
-        r.warnings.push_back({e.file, t.sourceLine, "note line is " + std::to_string(w) +
-                                                        " columns wide (aim at " + std::to_string(kAdviceWidth) +
-                                                        " or fewer)"});
+        r.warnings.push_back({e.file, t.sourceLine,
+                              "note line is " + std::to_string(w) + " columns wide (aim at " +
+                                  std::to_string(kAdviceWidth) + " or fewer)"});
     }
   }
 
@@ -118,7 +122,8 @@ Result CompileRefer(const std::vector<Source>& sources) {
       for (const TextLine& t : entries[j].lines)
         if (ReadNumericField(std::string_view(t.bytes).substr(0, 2)) == entries[k].number)
           r.errors.push_back({entries[j].file, t.sourceLine,
-                              "line reads as number " + std::to_string(entries[k].number) + ", so the reader would show it for entry " +
+                              "line reads as number " + std::to_string(entries[k].number) +
+                                  ", so the reader would show it for entry " +
                                   std::to_string(entries[k].number) + " (" + entries[k].file + ":" +
                                   std::to_string(entries[k].sourceLine) + ")"});
 

@@ -5,7 +5,7 @@
 
 namespace refc {
 
-constexpr int kMaxWidth = 76;   // the box and its shadow stay on the screen
+constexpr int kMaxWidth = 76;  // the box and its shadow stay on the screen
 constexpr int kMaxHeight = 22;
 constexpr int kAdviceWidth = 60;  // what the writers aim at
 constexpr int kAdviceHeight = 10;

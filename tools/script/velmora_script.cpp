@@ -86,8 +86,11 @@ std::string Validate(const Command& c) {
     bool named = c.args.size() == 1 && KeyWordOfName(c.args[0], word);
     return named || (c.args.size() == 1 && num(0) && v >= 0 && v <= 255) ? "" : "key N|NAME|0xHHHH";
   }
-  if (c.verb == "wheel") return c.args.size() == 1 && num(0) && v != 0 && v >= -100 && v <= 100 ? "" : "wheel N (-100 to 100, not 0)";
-  if (c.verb == "step" || c.verb == "wait") return c.args.size() == 1 && num(0) && v >= 0 ? "" : c.verb + " MS";
+  if (c.verb == "wheel")
+    return c.args.size() == 1 && num(0) && v != 0 && v >= -100 && v <= 100 ? ""
+                                                                           : "wheel N (-100 to 100, not 0)";
+  if (c.verb == "step" || c.verb == "wait")
+    return c.args.size() == 1 && num(0) && v >= 0 ? "" : c.verb + " MS";
   if (c.verb == "screen" || c.verb == "text" || c.verb == "attrs" || c.verb == "mode" || c.verb == "tones")
     return c.args.empty() ? "" : c.verb + " takes no argument";
   if (c.verb == "picture" || c.verb == "png") return c.args.size() == 1 ? "" : c.verb + " FILE";
@@ -234,9 +237,10 @@ class Runner : public IdleHandler {
     } else if (c.verb == "png") {
       Image img;
       RenderFrame(PC.CurrentFrame(), img);
-      std::string path = PngDirectory.empty()
-                             ? c.args[0]
-                             : (std::filesystem::path(PngDirectory) / std::filesystem::path(c.args[0]).filename()).string();
+      std::string path =
+          PngDirectory.empty()
+              ? c.args[0]
+              : (std::filesystem::path(PngDirectory) / std::filesystem::path(c.args[0]).filename()).string();
       if (!WritePng(path, img)) std::cerr << "velmora-script: cannot write " << path << "\n";
     } else if (c.verb == "tones") {
       for (auto& t : machine_.tones) std::cout << t.us / 1000 << " " << t.hz << "\n";

@@ -13,8 +13,10 @@ int NoteFrequency(std::string_view name) {
   if (letter < 'A' || letter > 'G') return -1;
   int semitone = kSemitone[letter - 'A'];
   size_t i = 1;
-  if (name[i] == '#') ++semitone, ++i;
-  else if (name[i] == 'b') --semitone, ++i;
+  if (name[i] == '#')
+    ++semitone, ++i;
+  else if (name[i] == 'b')
+    --semitone, ++i;
   if (i + 1 != name.size() || name[i] < '0' || name[i] > '8') return -1;
   int midi = 12 * (name[i] - '0' + 1) + semitone;
   long hz = std::lround(440.0 * std::pow(2.0, (midi - 69) / 12.0));

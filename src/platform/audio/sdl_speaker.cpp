@@ -15,7 +15,9 @@
 
 namespace {
 
-int64_t MonotonicMs() { return int64_t(MonotonicUs() / 1000); }
+int64_t MonotonicMs() {
+  return int64_t(MonotonicUs() / 1000);
+}
 
 // 256 frames at 48 kHz: a block every 5.3 ms, so a note starts within a few ms.
 constexpr int kRate = 48000, kFrames = 256;
@@ -90,7 +92,8 @@ void SdlSpeaker::Callback(void* self, uint8_t* stream, int len) {
     uint64_t delay = MonotonicUs() - me->commandUs_.load(std::memory_order_relaxed);
     me->delays_.fetch_add(1, std::memory_order_relaxed);
     me->totalDelayUs_.fetch_add(delay, std::memory_order_relaxed);
-    if (delay > me->maxDelayUs_.load(std::memory_order_relaxed)) me->maxDelayUs_.store(delay, std::memory_order_relaxed);
+    if (delay > me->maxDelayUs_.load(std::memory_order_relaxed))
+      me->maxDelayUs_.store(delay, std::memory_order_relaxed);
   }
 }
 
@@ -168,8 +171,8 @@ bool SdlSpeaker::OpenDevice() {
   want.samples = kFrames;
   want.callback = &SdlSpeaker::Callback;
   want.userdata = this;
-  SDL_AudioDeviceID id =
-      Sdl().OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
+  SDL_AudioDeviceID id = Sdl().OpenAudioDevice(
+      nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
   if (id == 0) return false;
   synth_.SetSampleRate(have.freq);
   {

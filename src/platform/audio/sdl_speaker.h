@@ -17,9 +17,9 @@ class SdlSpeaker {
  public:
   struct Stats {
     int sampleRate = 0, bufferFrames = 0;
-    const char* driver = "";  // SDL's audio driver, "" while none is open
-    bool unavailable = false;   // no audio driver or device: silent
-    uint32_t commands = 0;      // commands that reached the device
+    const char* driver = "";                    // SDL's audio driver, "" while none is open
+    bool unavailable = false;                   // no audio driver or device: silent
+    uint32_t commands = 0;                      // commands that reached the device
     uint64_t maxDelayUs = 0, totalDelayUs = 0;  // command -> first block that plays it
     uint64_t opens = 0;
   };

@@ -16,7 +16,9 @@ constexpr double kStopWaitSeconds = 0.002;
 // Corner of the DC-blocking high-pass.
 constexpr double kHighPassHz = 5.0;
 
-double Sinc(double x) { return x == 0 ? 1.0 : std::sin(kPi * x) / (kPi * x); }
+double Sinc(double x) {
+  return x == 0 ? 1.0 : std::sin(kPi * x) / (kPi * x);
+}
 
 }  // namespace
 
@@ -65,7 +67,8 @@ void SpeakerSynth::SetDivisor(uint32_t divisor) {
 
 void SpeakerSynth::Beep() {
   uint32_t seq = nextSeq_.fetch_add(1, std::memory_order_relaxed) + 1;
-  command_.store(uint64_t(seq & 0x7FFFFFFF) << 33 | uint64_t(1) << 32 | kBeepDivisor, std::memory_order_release);
+  command_.store(uint64_t(seq & 0x7FFFFFFF) << 33 | uint64_t(1) << 32 | kBeepDivisor,
+                 std::memory_order_release);
 }
 
 bool SpeakerSynth::Idle() const {

@@ -9,8 +9,8 @@
 
 class SpeakerSynth {
  public:
-  static constexpr double kAmplitude = 0.2;    // of full scale: moderate
-  static constexpr uint32_t kBeepDivisor = 1325; // about 900 Hz
+  static constexpr double kAmplitude = 0.2;       // of full scale: moderate
+  static constexpr uint32_t kBeepDivisor = 1325;  // about 900 Hz
   static constexpr double kBeepSeconds = 0.5;
 
   explicit SpeakerSynth(double sampleRate = 48000.0);
@@ -36,9 +36,9 @@ class SpeakerSynth {
   uint32_t Render(float* out, int frames);
 
  private:
-  static constexpr int kTaps = 32;     // length of a band-limited step's impulse
-  static constexpr int kPhases = 64;   // sub-sample positions of an edge
-  static constexpr int kRing = 64;     // future impulses, a power of two > kTaps
+  static constexpr int kTaps = 32;    // length of a band-limited step's impulse
+  static constexpr int kPhases = 64;  // sub-sample positions of an edge
+  static constexpr int kRing = 64;    // future impulses, a power of two > kTaps
 
   void Apply(uint32_t divisor, bool beep);
   void StartTone(uint32_t divisor);
@@ -51,15 +51,15 @@ class SpeakerSynth {
   float kernel_[kPhases + 1][kTaps];
   double ring_[kRing] = {};
   int head_ = 0;
-  double integral_ = 0;     // running sum of the impulses: the band-limited wave
+  double integral_ = 0;  // running sum of the impulses: the band-limited wave
   double hpIn_ = 0, hpOut_ = 0, hpPole_ = 0;
 
   // Oscillator.
-  double level_ = 0;        // +A, -A, or 0 when silent
-  double phase_ = 0;        // in cycles, [0, 1)
-  double step_ = 0;         // cycles per sample
-  bool stopping_ = false;   // go silent at the next edge
-  int64_t beepLeft_ = 0;    // samples of beep still to play
+  double level_ = 0;       // +A, -A, or 0 when silent
+  double phase_ = 0;       // in cycles, [0, 1)
+  double step_ = 0;        // cycles per sample
+  bool stopping_ = false;  // go silent at the next edge
+  int64_t beepLeft_ = 0;   // samples of beep still to play
   int64_t quietSamples_ = 0;
 
   std::atomic<uint32_t> applied_{0};

@@ -17,4 +17,6 @@ class HeadlessBackend : public Backend {
 
 }  // namespace
 
-std::unique_ptr<Backend> OpenHeadlessBackend(Machine&) { return std::make_unique<HeadlessBackend>(); }
+std::unique_ptr<Backend> OpenHeadlessBackend(Machine&) {
+  return std::make_unique<HeadlessBackend>();
+}

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
-void MemoryBackend::Present(const Frame&) { ++presents; }
+void MemoryBackend::Present(const Frame&) {
+  ++presents;
+}
 
 void MemoryBackend::WaitUntil(uint64_t deadlineUs, bool wakeOnInput) {
   if (!wakeOnInput) {

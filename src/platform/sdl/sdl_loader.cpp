@@ -14,7 +14,7 @@ Loaded Load() {
   void* handle = dlopen("libSDL2-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
   if (!handle) return l;
   bool all = true;
-#define VELMORA_SDL_LOOKUP(name)                                              \
+#define VELMORA_SDL_LOOKUP(name)                                                    \
   l.api.name = reinterpret_cast<decltype(l.api.name)>(dlsym(handle, "SDL_" #name)); \
   all = all && l.api.name;
   VELMORA_SDL_FUNCTIONS(VELMORA_SDL_LOOKUP)
@@ -32,6 +32,10 @@ const Loaded& Library() {
 
 }  // namespace
 
-bool LoadSdl() { return Library().ok; }
+bool LoadSdl() {
+  return Library().ok;
+}
 
-const SdlApi& Sdl() { return Library().api; }
+const SdlApi& Sdl() {
+  return Library().api;
+}

@@ -14,10 +14,10 @@
 namespace term {
 
 struct EncoderOptions {
-  bool truecolor = false;  // the exact VGA palette as 24-bit colours
-  bool bce = true;         // erases and scrolls fill with the current background
-  bool scrolling = true;   // use scroll regions for moved rows
-  bool colours256 = false;  // without truecolor: the nearest of the 256 colours
+  bool truecolor = false;                  // the exact VGA palette as 24-bit colours
+  bool bce = true;                         // erases and scrolls fill with the current background
+  bool scrolling = true;                   // use scroll regions for moved rows
+  bool colours256 = false;                 // without truecolor: the nearest of the 256 colours
   std::shared_ptr<const Charset> charset;  // the terminal's characters; none: UTF-8
 };
 
@@ -48,7 +48,7 @@ class ScreenEncoder {
     Grid shown;
     bool penKnown = false;
     uint8_t fg = kDefaultColour, bg = kDefaultColour, style = 0;
-    int row = -1, col = -1;  // -1: unknown (col also after writing the last column)
+    int row = -1, col = -1;    // -1: unknown (col also after writing the last column)
     bool lineDrawing = false;  // G0 is the DEC line-drawing set (only within a frame)
   };
 

@@ -49,7 +49,9 @@ constexpr char kMouseOff[] = "\x1b[?1006l\x1b[?1003l\x1b[?1002l\x1b[?1000l";
 
 // A cell of a real terminal font, in pixels; a reply outside this would make
 // a picture of millions of pixels.
-bool CellSizeSane(int width, int height) { return width >= 4 && width <= 64 && height >= 4 && height <= 64; }
+bool CellSizeSane(int width, int height) {
+  return width >= 4 && width <= 64 && height >= 4 && height <= 64;
+}
 
 timespec Relative(uint64_t us) {
   return timespec{time_t(us / 1000000), long(us % 1000000) * 1000};
@@ -162,7 +164,9 @@ class TerminalBackend final : public Backend {
     if (!tooSmall_) Render();
   }
 
-  void WaitUntil(uint64_t deadlineUs, bool wakeOnInput) override { Wait(deadlineUs, wakeOnInput, !wakeOnInput); }
+  void WaitUntil(uint64_t deadlineUs, bool wakeOnInput) override {
+    Wait(deadlineUs, wakeOnInput, !wakeOnInput);
+  }
 
   // A note or a pause: to the deadline as exactly as a wait for time, and back
   // at the first input, so that the pointer is drawn meanwhile.
@@ -267,7 +271,8 @@ class TerminalBackend final : public Backend {
     }
     q += "\x1b[c";
     Write(q);
-    awaited_ = kAwaitAttributes | (virtualConsole_ ? 0 : kAwaitMode | kAwaitColour | kAwaitCell | kAwaitKitty);
+    awaited_ =
+        kAwaitAttributes | (virtualConsole_ ? 0 : kAwaitMode | kAwaitColour | kAwaitCell | kAwaitKitty);
     uint64_t until = MonotonicUs() + kQueryTimeoutUs;
     while (!answered_ && !closeRequested_ && !outputDead_) {
       uint64_t now = MonotonicUs();
@@ -561,7 +566,8 @@ class TerminalBackend final : public Backend {
           sync_ = true;
         return false;
       case TermEvent::CellPixels:
-        if (Awaited(kAwaitCell) && CellSizeSane(e.params[1], e.params[0])) cellH_ = e.params[0], cellW_ = e.params[1];
+        if (Awaited(kAwaitCell) && CellSizeSane(e.params[1], e.params[0]))
+          cellH_ = e.params[0], cellW_ = e.params[1];
         return false;
       case TermEvent::Text:
         if (e.text.rfind("1$r", 0) == 0 && Awaited(kAwaitColour)) {
@@ -683,7 +689,13 @@ class TerminalBackend final : public Backend {
   bool answered_ = false, sync_ = false, sixel_ = false, kitty_ = false;
   // The start-up queries not answered yet. Each takes its first answer only:
   // anything later that looks like one was never asked for.
-  enum : unsigned { kAwaitAttributes = 1, kAwaitMode = 2, kAwaitColour = 4, kAwaitCell = 8, kAwaitKitty = 16 };
+  enum : unsigned {
+    kAwaitAttributes = 1,
+    kAwaitMode = 2,
+    kAwaitColour = 4,
+    kAwaitCell = 8,
+    kAwaitKitty = 16
+  };
   unsigned awaited_ = 0;
   bool Awaited(unsigned query) {
     bool was = awaited_ & query;

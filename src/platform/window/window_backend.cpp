@@ -233,10 +233,12 @@ bool WindowBackend::Handle(const SDL_Event& e) {
       return true;
     }
     case SDL_MOUSEWHEEL: {
-      int notches = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? e.wheel.y : -e.wheel.y;  // > 0: down the page
+      int notches =
+          e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? e.wheel.y : -e.wheel.y;  // > 0: down the page
       in.kind = InputEvent::Key;
       in.key = WheelWord(notches);
-      for (int i = 0; i < kWheelLinesPerNotch * (notches < 0 ? -notches : notches); ++i) machine_.PostInput(in);
+      for (int i = 0; i < kWheelLinesPerNotch * (notches < 0 ? -notches : notches); ++i)
+        machine_.PostInput(in);
       return notches != 0;
     }
     case SDL_KEYDOWN: {

@@ -43,7 +43,7 @@ class WindowBackend : public Backend {
   explicit WindowBackend(Machine& machine) : machine_(machine) {}
   bool Handle(const SDL_Event& e);  // true when it posted input
   void Relayout();
-  void Blit(uint32_t rowMask);      // image_ rows -> window surface -> screen
+  void Blit(uint32_t rowMask);  // image_ rows -> window surface -> screen
   void PostPointer(int px, int py);
 
   Machine& machine_;

@@ -84,7 +84,8 @@ TEST(SpeakerSynthTest, ModerateLevelAndNoDcWhilePlaying) {
   s.SetDivisor(2711);
   auto x = Render(s, 1.0);
   double peak = 0, sum = 0;
-  for (size_t i = size_t(0.5 * kRate); i < x.size(); ++i) peak = std::max(peak, double(std::fabs(x[i]))), sum += x[i];
+  for (size_t i = size_t(0.5 * kRate); i < x.size(); ++i)
+    peak = std::max(peak, double(std::fabs(x[i]))), sum += x[i];
   EXPECT_GT(peak, 0.15);
   EXPECT_LT(peak, 0.3);
   EXPECT_NEAR(sum / (0.5 * kRate), 0.0, 1e-3);
@@ -188,8 +189,8 @@ TEST(SpeakerSynthTest, HighNotesDoNotAlias) {
     auto x = Render(s, double(kN) / kRate + 0.01);
     std::vector<std::complex<double>> a(kN);
     for (size_t i = 0; i < kN; ++i) {
-      double w = 0.35875 - 0.48829 * std::cos(2 * kPi * double(i) / kN) + 0.14128 * std::cos(4 * kPi * double(i) / kN) -
-                 0.01168 * std::cos(6 * kPi * double(i) / kN);
+      double w = 0.35875 - 0.48829 * std::cos(2 * kPi * double(i) / kN) +
+                 0.14128 * std::cos(4 * kPi * double(i) / kN) - 0.01168 * std::cos(6 * kPi * double(i) / kN);
       a[i] = x[i] * w;
     }
     Fft(a);

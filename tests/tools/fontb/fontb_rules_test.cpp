@@ -120,7 +120,8 @@ TEST(FontBuilderDerivation, UnderlineFillsScanLineThirteenAndKeepsTheRest) {
   ASSERT_TRUE(result.Ok()) << Messages(result)[0];
   for (int code : {0x01, 0x02})
     for (int row = 0; row < 16; ++row)
-      EXPECT_EQ(result.font[code][row], row == 13 ? 0xFF : (code == 0x01 ? 0x40 : 0x01)) << code << " row " << row;
+      EXPECT_EQ(result.font[code][row], row == 13 ? 0xFF : (code == 0x01 ? 0x40 : 0x01))
+          << code << " row " << row;
 }
 
 TEST(FontBuilderDerivation, RangesTakeTheirSourcesInStep) {

@@ -131,7 +131,8 @@ TEST_F(ShippedFont, LinkFaceIsTheRomLettersUnderlinedAtFreePositions) {
                  (g >= 0xCD && g <= 0xDF))
         << std::hex << g << " belongs to another face";
     for (int row = 0; row < 16; ++row)
-      EXPECT_EQ(bytes_[g * 16 + row], row == 13 ? 0xFF : RomFont[c * 16 + row]) << std::hex << g << " row " << row;
+      EXPECT_EQ(bytes_[g * 16 + row], row == 13 ? 0xFF : RomFont[c * 16 + row])
+          << std::hex << g << " row " << row;
   }
   int glyphs = 0;
   for (int g = 0; g < 256; ++g) glyphs += LinkFaceChar(uint8_t(g)) != 0;
