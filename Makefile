@@ -50,10 +50,10 @@ deps:
 # What `make run` builds: the reader and the libraries it links.
 RUN_TARGETS := velmora
 
-configure: deps web-deps
+configure: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-build: configure
+build: configure web-deps
 	cmake --build $(BUILD) -j $(JOBS)
 
 # puppeteer-core and axe-core for the browser tests, as the committed lock file has them.
