@@ -2,8 +2,10 @@
 # Builds the fuzz targets with clang's libFuzzer under AddressSanitizer and
 # UndefinedBehaviorSanitizer and runs each from a seed corpus of the committed
 # corpus and the real data files, with the format's dictionary where it has one.
-# Usage: [JOBS=n] tests/fuzz/run-fuzz.sh [SECONDS_PER_TARGET] [RUNS_PER_TARGET] [TARGET...]
-# JOBS: parallel workers per target (half the cores unless set).
+# Usage: [JOBS=n] [PARALLEL=1] tests/fuzz/run-fuzz.sh [SECONDS_PER_TARGET] [RUNS_PER_TARGET] [TARGET...]
+# JOBS: parallel workers per target (half the cores unless set; with PARALLEL,
+# the cores shared out among the targets).
+# PARALLEL=1: all targets at the same time instead of one after another.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 seconds=${1:-900}
@@ -14,9 +16,15 @@ build=build-fuzz
 CC=clang CXX=clang++ cmake -S . -B $build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_FUZZ=ON -DVELMORA_SANITIZE=ON \
   -DBUILD_TESTING=ON >/dev/null
 cmake --build $build -j "$(nproc)" --target $(for t in $targets; do printf 'fuzz-%s ' "$t"; done) >/dev/null
-jobs=${JOBS:-$(( $(nproc) > 2 ? $(nproc) / 2 : 1 ))}
-for t in $targets; do
-  work=$build/corpus/$t
+count=$(wc -w <<<"$targets")
+if [ "${PARALLEL:-0}" = 1 ]; then
+  jobs=${JOBS:-$(( ($(nproc) + count - 1) / count ))}
+else
+  jobs=${JOBS:-$(( $(nproc) > 2 ? $(nproc) / 2 : 1 ))}
+fi
+
+seed() {
+  local t=$1 work=$build/corpus/$1
   mkdir -p "$work" $build/crashes/$t
   cp tests/fuzz/corpus/$t/* "$work"/ 2>/dev/null || true
   case $t in
@@ -32,12 +40,32 @@ for t in $targets; do
         for f in ${pair#*:}; do [ -f "$f" ] && { printf '%s' "${pair%%:*}"; cat "$f"; } >"$work/${pair%%:*}-$(basename "$f")"; done
       done ;;
   esac
-  dict=()
-  [ -f tests/fuzz/dict/$t.dict ] && dict=(-dict="$PWD/tests/fuzz/dict/$t.dict")
-  echo "== $t"
+}
+
+fuzz() {
+  local t=$1 opts=()
+  [ -f tests/fuzz/dict/$t.dict ] && opts+=(-dict="$PWD/tests/fuzz/dict/$t.dict")
+  # The compilers refuse a page line over 80 bytes, a note over 22 lines of 76
+  # columns and a tune or animation line long before 4 KB; longer inputs only
+  # repeat lines and cost time.
+  [ $t = compilers ] && opts+=(-max_len=4096)
   # Each job runs its share of the executions; the log tells coverage and speed.
-  (cd $build/crashes/$t && ASAN_OPTIONS=detect_leaks=0 ../../fuzz-$t -jobs=$jobs -workers=$jobs \
-     -runs=$(( runs / jobs )) -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=20 "${dict[@]}" ../../corpus/$t \
-     > ../../fuzz-$t.log 2>&1) || echo "$t: the fuzzer stopped with a finding, see $build/crashes/$t"
-  grep -h -E '^#[0-9]+.*(DONE|pulse)' $build/crashes/$t/fuzz-*.log 2>/dev/null | tail -n "$jobs" || true
-done
+  (cd $build/crashes/$t && ASAN_OPTIONS=detect_leaks=1 \
+     LSAN_OPTIONS=suppressions="$PWD/../../../tests/sanitizer/lsan.supp":print_suppressions=0 \
+     ../../fuzz-$t -jobs=$jobs -workers=$jobs -runs=$(( runs / jobs )) -max_total_time="$seconds" \
+     -rss_limit_mb=2048 -timeout=20 "${opts[@]}" ../../corpus/$t > ../../fuzz-$t.log 2>&1) ||
+    echo "$t: the fuzzer stopped with a finding, see $build/crashes/$t"
+}
+
+summary() {
+  echo "== $1"
+  grep -h -E '^#[0-9]+.*(DONE|pulse)' $build/crashes/$1/fuzz-*.log 2>/dev/null | tail -n "$jobs" || true
+}
+
+if [ "${PARALLEL:-0}" = 1 ]; then
+  for t in $targets; do seed $t; fuzz $t & done
+  wait
+  for t in $targets; do summary $t; done
+else
+  for t in $targets; do seed $t; fuzz $t; summary $t; done
+fi
