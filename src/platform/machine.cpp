@@ -545,17 +545,6 @@ bool Machine::IdleAt(uint32_t result) {
 #if __has_include(<execinfo.h>)
   uint64_t test = CallSiteHash() * 31 + result;
   if (std::find(tests_.begin(), tests_.end(), test) != tests_.end()) {
-#if defined(__EMSCRIPTEN__)
-    static int dbg = 0;
-    if (dbg < 30) {
-      ++dbg;
-      static char t[16384];
-      emscripten_get_callstack(EM_LOG_C_STACK, t, sizeof t);
-      for (char* c = t; *c; ++c)
-        if (*c == '\n') *c = '|';
-      emscripten_log(0, "IDLE n=%d r=%u %.700s", int(tests_.size()), result, t);
-    }
-#endif
     return true;
   }
   if (tests_.size() >= 4096) tests_.clear();  // memory only: every loop repeats long before
