@@ -112,3 +112,23 @@ std::string Utf8ToCp437(std::string_view s, bool* ok) {
   }
   return out;
 }
+
+namespace {
+// Lower and upper case pairs of the CP437 letters outside ASCII.
+constexpr uint8_t kCasePairs[][2] = {{0x84, 0x8E}, {0x94, 0x99}, {0x86, 0x8F}, {0x82, 0x90},
+                                     {0x81, 0x9A}, {0x87, 0x80}, {0x91, 0x92}, {0xA4, 0xA5}};
+}  // namespace
+
+uint8_t UpperCp437(uint8_t c) {
+  if (c >= 'a' && c <= 'z') return uint8_t(c - 32);
+  for (const auto& p : kCasePairs)
+    if (c == p[0]) return p[1];
+  return c;
+}
+
+uint8_t LowerCp437(uint8_t c) {
+  if (c >= 'A' && c <= 'Z') return uint8_t(c + 32);
+  for (const auto& p : kCasePairs)
+    if (c == p[1]) return p[0];
+  return c;
+}

@@ -20,3 +20,7 @@ std::string Utf8ToCp437(std::string_view utf8, bool* ok = nullptr);
 int CodePointToCp437(char32_t cp);
 // Appends a code point as UTF-8.
 void AppendUtf8(std::string& out, char32_t cp);
+// DOS case mapping: ASCII letters and the CP437 letters that have both cases
+// (ä ö å é ü ç æ ñ); every other byte as it is.
+uint8_t UpperCp437(uint8_t c);
+uint8_t LowerCp437(uint8_t c);

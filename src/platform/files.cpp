@@ -26,31 +26,6 @@ namespace {
 
 constexpr int kOpenFlags = O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
 
-// DOS upper case for the letters CP437 has in both cases.
-uint8_t UpperCp437(uint8_t c) {
-  if (c >= 'a' && c <= 'z') return c - 32;
-  switch (c) {
-    case 0x84:
-      return 0x8E;  // ä
-    case 0x94:
-      return 0x99;  // ö
-    case 0x86:
-      return 0x8F;  // å
-    case 0x82:
-      return 0x90;  // é
-    case 0x81:
-      return 0x9A;  // ü
-    case 0x87:
-      return 0x80;  // ç
-    case 0x91:
-      return 0x92;  // æ
-    case 0xA4:
-      return 0xA5;  // ñ
-    default:
-      return c;
-  }
-}
-
 std::string UpperName(std::string_view cp437) {
   std::string s(cp437);
   for (char& c : s) c = char(UpperCp437(uint8_t(c)));

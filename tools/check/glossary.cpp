@@ -15,31 +15,6 @@ bool IsLetter(uint8_t c) {
          (c >= 0xA0 && c <= 0xA5);
 }
 
-// CP437 lower case, the Nordic and French capitals included.
-uint8_t Lower(uint8_t c) {
-  if (c >= 'A' && c <= 'Z') return static_cast<uint8_t>(c - 'A' + 'a');
-  switch (c) {
-    case 0x80:
-      return 0x87;  // Ç
-    case 0x8E:
-      return 0x84;  // Ä
-    case 0x8F:
-      return 0x86;  // Å
-    case 0x90:
-      return 0x82;  // É
-    case 0x92:
-      return 0x91;  // Æ
-    case 0x99:
-      return 0x94;  // Ö
-    case 0x9A:
-      return 0x81;  // Ü
-    case 0xA5:
-      return 0xA4;  // Ñ
-    default:
-      return c;
-  }
-}
-
 struct Word {
   std::string lower, shown;  // CP437
   int line = 0;
@@ -68,7 +43,7 @@ std::vector<Word> Words(const std::vector<std::string>& lines, int firstLine) {
           c == '-' && !w.shown.empty() && k + 1 < text.size() && IsLetter(uint8_t(text[k + 1]));
       if (IsLetter(c) || innerHyphen) {
         w.shown += static_cast<char>(c);
-        w.lower += static_cast<char>(Lower(c));
+        w.lower += static_cast<char>(LowerCp437(c));
       } else {
         flush();
       }
@@ -142,7 +117,7 @@ std::vector<GlossaryEntry> ParseGlossary(std::string_view utf8, const std::strin
           uint8_t c = static_cast<uint8_t>(word[k]);
           bool star = c == '*' && k + 1 == word.size() && k > 0;
           letters = letters && (IsLetter(c) || (c == '-' && k > 0) || star);
-          lower += static_cast<char>(Lower(c));
+          lower += static_cast<char>(LowerCp437(c));
         }
         ok = ok && letters;
         v.words.push_back(lower);
@@ -195,7 +170,8 @@ std::vector<Fault> CheckGlossary(const std::filesystem::path& dir,
     bytes << in.rdbuf();
     std::vector<std::string> lines = ReadLines(bytes.str());
     std::string lower = name;
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](char c) { return char(Lower(uint8_t(c))); });
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](char c) { return char(LowerCp437(uint8_t(c))); });
     if (lower == "refer") {
       FindVariants(name, lines, 1, glossary, warnings);
       continue;
