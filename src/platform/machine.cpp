@@ -151,15 +151,14 @@ void Machine::ScrollRect(int left, int top, int right, int bottom, int n, uint8_
   for (int i = 0; i < height; ++i) {
     int row = dir > 0 ? top + i : bottom - i;  // fill in the direction of the move
     int from = row + dir * n;
-    for (int col = left; col <= right; ++col) {
-      int dst = ((row - 1) * 80 + (col - 1)) * 2;
-      if (from >= top && from <= bottom) {
-        int src = ((from - 1) * 80 + (col - 1)) * 2;
-        t[dst] = t[src];
-        t[dst + 1] = t[src + 1];
-      } else {
-        t[dst] = 0x20;
-        t[dst + 1] = attr;
+    uint8_t* dst = t + ((row - 1) * 80 + (left - 1)) * 2;
+    const int width = right - left + 1;
+    if (from >= top && from <= bottom) {
+      std::memcpy(dst, t + ((from - 1) * 80 + (left - 1)) * 2, size_t(width) * 2);
+    } else {
+      for (int col = 0; col < width; ++col) {
+        dst[2 * col] = 0x20;
+        dst[2 * col + 1] = attr;
       }
     }
   }
