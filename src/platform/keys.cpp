@@ -62,3 +62,19 @@ uint16_t FunctionKeyWord(int n, bool shift, bool ctrl, bool alt) {
   int base = ctrl ? 0x5E : alt ? 0x68 : shift ? 0x54 : 0x3B;
   return uint16_t((base + n - 1) << 8);
 }
+
+uint16_t WithAlt(uint16_t word) {
+  for (int k = 0; k <= static_cast<int>(GreyKey::Del); ++k) {
+    GreyKey key = static_cast<GreyKey>(k);
+    if (word == GreyKeyWord(key, true, false)) return word;
+    if (word == GreyKeyWord(key, false, false) || word == GreyKeyWord(key, false, true))
+      return GreyKeyWord(key, false, true);
+  }
+  for (int n = 1; n <= 12; ++n) {
+    if (word == FunctionKeyWord(n, false, true, false)) return word;
+    for (bool shift : {false, true})
+      if (word == FunctionKeyWord(n, shift, false, false) || word == FunctionKeyWord(n, shift, false, true))
+        return FunctionKeyWord(n, false, false, true);
+  }
+  return 0;
+}

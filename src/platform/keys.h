@@ -60,6 +60,9 @@ enum class GreyKey : uint8_t { Up, Down, Left, Right, Home, End, PgUp, PgDn, Ins
 uint16_t GreyKeyWord(GreyKey key, bool ctrl, bool alt);
 // F1-F12 with modifiers; ctrl wins over alt, alt over shift.
 uint16_t FunctionKeyWord(int n, bool shift, bool ctrl, bool alt);
+// The word of the same grey or function key with alt added to its modifiers
+// (ctrl still winning); 0 when word is neither.
+uint16_t WithAlt(uint16_t word);
 
 // A wheel notch scrolls this many lines: it posts that many arrow words.
 constexpr int kWheelLinesPerNotch = 3;

@@ -3,8 +3,12 @@
 #include <algorithm>
 #include <cstring>
 
-#if __has_include(<execinfo.h>)
+#if defined(__x86_64__) || defined(__i386__) || defined(__aarch64__)
+#include <pthread.h>
+#define VELMORA_FRAME_WALK 1
+#elif __has_include(<execinfo.h>)
 #include <execinfo.h>
+#define VELMORA_BACKTRACE 1
 #endif
 
 #include "platform/clock.h"
@@ -34,17 +38,52 @@ constexpr uint64_t kFrameUs = 1000000 / 60;
 // a wait: the next note's start must not wait for a present.
 constexpr uint64_t kPresentMarginUs = 2000;
 
-#if __has_include(<execinfo.h>)
+#if VELMORA_FRAME_WALK
+// The top of this thread's stack: the frame walk below reads nothing above it.
+uintptr_t StackTop() {
+  thread_local uintptr_t top = [] {
+    uintptr_t end = 0;
+    pthread_attr_t attr;
+    if (pthread_getattr_np(pthread_self(), &attr) == 0) {
+      void* base = nullptr;
+      size_t size = 0;
+      if (pthread_attr_getstack(&attr, &base, &size) == 0) end = reinterpret_cast<uintptr_t>(base) + size;
+      pthread_attr_destroy(&attr);
+    }
+    return end;
+  }();
+  return top;
+}
+
+// Where in the reader a test is made: the return addresses of its whole call
+// chain, so that the same operation called from two places of one pass counts
+// twice. The build keeps frame pointers, so the chain is a list of frame
+// records ({caller's record, return address}); a walk costs a few loads, where
+// unwinding tables cost microseconds a frame. It stays inside this thread's
+// stack and stops at the first record that does not lead up it.
+__attribute__((noinline)) uint64_t CallSiteHash() {
+  uint64_t h = 1469598103934665603ull;
+  const uintptr_t top = StackTop();
+  auto fp = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
+  for (int depth = 0; depth < 64; ++depth) {
+    if (fp % alignof(uintptr_t) != 0 || top < 2 * sizeof(uintptr_t) || fp > top - 2 * sizeof(uintptr_t))
+      break;
+    const auto* record = reinterpret_cast<const uintptr_t*>(fp);
+    h = (h ^ record[1]) * 1099511628211ull;
+    h ^= h >> 29;
+    if (record[0] <= fp) break;
+    fp = record[0];
+  }
+  return h;
+}
+#elif VELMORA_BACKTRACE
 // Where in the reader a test is made: its whole call stack, so that the same
 // operation called from two places of one pass counts twice.
 uint64_t CallSiteHash() {
   uint64_t h = 1469598103934665603ull;
   void* frames[48];
   int n = backtrace(frames, 48);
-  for (int i = 0; i < n; ++i) {
-    auto v = reinterpret_cast<uintptr_t>(frames[i]);
-    for (int b = 0; b < 8; ++b) h = (h ^ ((v >> (8 * b)) & 0xFF)) * 1099511628211ull;
-  }
+  for (int i = 0; i < n; ++i) h = (h ^ reinterpret_cast<uintptr_t>(frames[i])) * 1099511628211ull;
   return h;
 }
 #endif
@@ -112,15 +151,14 @@ void Machine::ScrollRect(int left, int top, int right, int bottom, int n, uint8_
   for (int i = 0; i < height; ++i) {
     int row = dir > 0 ? top + i : bottom - i;  // fill in the direction of the move
     int from = row + dir * n;
-    for (int col = left; col <= right; ++col) {
-      int dst = ((row - 1) * 80 + (col - 1)) * 2;
-      if (from >= top && from <= bottom) {
-        int src = ((from - 1) * 80 + (col - 1)) * 2;
-        t[dst] = t[src];
-        t[dst + 1] = t[src + 1];
-      } else {
-        t[dst] = 0x20;
-        t[dst + 1] = attr;
+    uint8_t* dst = t + ((row - 1) * 80 + (left - 1)) * 2;
+    const int width = right - left + 1;
+    if (from >= top && from <= bottom) {
+      std::memcpy(dst, t + ((from - 1) * 80 + (left - 1)) * 2, size_t(width) * 2);
+    } else {
+      for (int col = 0; col < width; ++col) {
+        dst[2 * col] = 0x20;
+        dst[2 * col + 1] = attr;
       }
     }
   }
@@ -364,9 +402,18 @@ void Machine::WaitMs(uint32_t ms) {
 
 bool Machine::AnythingBlinks() const {
   if (video.mode != 0x03) return false;
-  for (int i = 1; i < kTextBytes; i += 2)
-    if (video.text[i] & 0x80) return true;
-  return false;
+  // Eight bytes at a time: the blink bit of the four attributes among them.
+  static_assert(kTextBytes % 8 == 0);
+  uint64_t bits = 0;
+  for (int i = 0; i < kTextBytes; i += 8) {
+    uint64_t word;
+    std::memcpy(&word, video.text.get() + i, 8);
+    bits |= word;
+  }
+  // Attributes are the odd bytes, whatever the byte order of the words.
+  uint8_t bytes[8];
+  std::memcpy(bytes, &bits, 8);
+  return ((bytes[1] | bytes[3] | bytes[5] | bytes[7]) & 0x80) != 0;
 }
 
 bool Machine::BlinkOn() {
@@ -378,6 +425,10 @@ uint64_t Machine::NextBlinkUs() {
 }
 
 Frame Machine::CurrentFrame() {
+  return CurrentFrame(AnythingBlinks());
+}
+
+Frame Machine::CurrentFrame(bool blinks) {
   Frame f;
   f.mode = video.mode;
   f.text = video.text.get();
@@ -385,7 +436,7 @@ Frame Machine::CurrentFrame() {
   f.loadedFont = video.fontLoaded ? video.loadedFont.get() : nullptr;
   f.planeEnable = video.planeEnable;
   f.blockSpecifier = video.blockSpecifier;
-  f.blinkOn = AnythingBlinks() ? BlinkOn() : true;
+  f.blinkOn = blinks ? BlinkOn() : true;
   f.pointerVisible = PointerVisible() && video.mode == 0x03;
   int px, py;
   DrawnPointer(px, py);
@@ -398,7 +449,11 @@ Frame Machine::CurrentFrame() {
 }
 
 bool Machine::FrameChanged() {
-  if (ContentChanged()) return true;
+  return ContentChanged() || HardwareChanged();
+}
+
+bool Machine::HardwareChanged() {
+  if (!presentedAny_) return true;
   const Frame& s = shown_;
   bool pointerVisible = PointerVisible() && video.mode == 0x03;
   if (pointerVisible != s.pointerVisible) return true;
@@ -429,11 +484,11 @@ bool Machine::ContentChanged() {
 bool Machine::PresentIfChanged(bool waitForFrameBoundary) {
   if (!backend || !FrameChanged()) return false;
   if (waitForFrameBoundary) backend->WaitUntil(backend->NextFrameUs(NowUs()), false);
-  Frame f = CurrentFrame();
+  shownBlinks_ = AnythingBlinks();
+  Frame f = CurrentFrame(shownBlinks_);
   shownText_.assign(f.text, f.text + kTextBytes);
   if (f.mode == 0x11) shownGraphics_.assign(f.graphics, f.graphics + kGraphicsBytes);
   shownFontGeneration_ = fontGeneration_;
-  shownBlinks_ = AnythingBlinks();
   shown_ = f;
   presentedAny_ = true;
   hardwareDueUs_ = kNoDeadline;
@@ -502,7 +557,8 @@ void Machine::Collect() {
 }
 
 bool Machine::ShowHardwareChanges(uint64_t& dueUs) {
-  if (!FrameChanged()) {
+  // Its callers have shown what the reader drew already.
+  if (!HardwareChanged()) {
     hardwareDueUs_ = kNoDeadline;
     return false;
   }
@@ -542,7 +598,7 @@ void Machine::Poll() {
 // own, and the inner loops of a pass (the link scan) read only the position.
 bool Machine::IdleAt(uint32_t result) {
   if (!backend) return false;
-#if __has_include(<execinfo.h>)
+#if VELMORA_FRAME_WALK || VELMORA_BACKTRACE
   uint64_t test = CallSiteHash() * 31 + result;
   if (std::find(tests_.begin(), tests_.end(), test) != tests_.end()) {
     return true;

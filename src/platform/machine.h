@@ -204,6 +204,9 @@ struct Machine {
   // Shows the pointer and blink phase when their frame is due; true when one
   // is still to be shown, with its time in dueUs.
   bool ShowHardwareChanges(uint64_t& dueUs);
+  // The pointer or the blink phase differs from the frame shown last.
+  bool HardwareChanged();
+  Frame CurrentFrame(bool blinks);
   uint32_t MouseWord() const;
   void ScrollRect(int left, int top, int right, int bottom, int n, uint8_t attr, int dir);
   bool AnythingBlinks() const;

@@ -94,7 +94,31 @@ const Case kCases[] = {
     {"\x1b[1;2P", 0, "key:5400"},  // Shift-F1
     {"\x1b[[A", 0, "key:3B00"},    // the Linux console's F1
     {"\x1bx", 0, "key:2D00"},      // Alt-x
-    {"\x1b\x1b[A", 0, "key:011B key:4800"},
+    // ESC with a grey or function key's sequence is Alt with the key, as
+    // rxvt-unicode sends it (and tmux for ESC and a key sent together); what
+    // else follows an ESC leaves it the ESC key.
+    {"\x1b\x1b[A", 0, "key:9800"},
+    {"\x1b\x1b[D", 0, "key:9B00"},
+    {"\x1b\x1bOD", 0, "key:9B00"},
+    {"\x1b\x1b[C", 0, "key:9D00"},
+    {"\x1b\x1b[B", 0, "key:A000"},
+    {"\x1b\x1b[7~", 0, "key:9700"},  // rxvt-unicode's Home and End
+    {"\x1b\x1b[8~", 0, "key:9F00"},
+    {"\x1b\x1b[H", 0, "key:9700"},
+    {"\x1b\x1bOF", 0, "key:9F00"},
+    {"\x1b\x1b[5~", 0, "key:9900"},
+    {"\x1b\x1b[6~", 0, "key:A100"},
+    {"\x1b\x1b[3~", 0, "key:A300"},
+    {"\x1b\x1b[21~", 0, "key:7100"},   // Alt-F10
+    {"\x1b\x1b[1;2A", 0, "key:9800"},  // shift gives the plain key
+    {"\x1b\x1b[1;5C", 0, "key:7400"},  // ctrl wins
+    {"\x1b\x1b[1;3D", 0, "key:9B00"},  // alt twice is alt
+    {"\x1b\x1b\x1b[D", 0, "key:011B key:9B00"},
+    {"\x1b\x1b[Z", 0, "key:011B key:0F00"},
+    {"\x1b\x1bOM", 0, "key:011B key:1C0D"},
+    {"\x1b\x1b[<0;10;5M", 0, "key:011B mouse:10,5,b1"},
+    {"\x1b\x1b[?62;4c", 0, "key:011B da:62:4"},
+    {"\x1b\x1bx", 0, "key:011B key:2D00"},
     {"\x1b[Z", 0, "key:0F00"},
     {"\x1b[1;3D", 0, "key:9B00"},  // Alt-Left
     // SGR mouse: press, drag, release; the right button; the wheel as three arrow keys a notch.
@@ -167,6 +191,50 @@ TEST(InputDecoder, ALoneEscIsTheKeyAfterAShortWait) {
   EXPECT_EQ(d.FlushDeadline(), 200000 + InputDecoder::kEscapeUs);
   d.Flush(200000 + InputDecoder::kEscapeUs, out);
   EXPECT_EQ(Describe(out), "key:4800 key:4D00 key:011B");
+}
+
+// ESC typed by itself and then a key arrive apart: ESC, then the key. ESC
+// and the key's sequence within the ESC time-out are Alt with the key. The
+// same whether or not the back end flushed before the next read came.
+TEST(InputDecoder, EscAndAKeyApartAreTwoKeysTogetherAlt) {
+  constexpr uint64_t kEsc = InputDecoder::kEscapeUs;
+  struct Read {
+    uint64_t us;
+    const char* bytes;
+  };
+  const struct {
+    std::vector<Read> reads;
+    const char* events;
+  } kTimed[] = {
+      {{{0, "\x1b"}, {kEsc / 4, "\x1b[D"}}, "key:9B00"},
+      {{{0, "\x1b\x1b"}, {kEsc / 4, "[D"}}, "key:9B00"},
+      {{{0, "\x1b"}, {kEsc / 4, "\x1b"}, {kEsc / 2, "[D"}}, "key:9B00"},
+      {{{0, "\x1b"}, {kEsc, "\x1b[D"}}, "key:011B key:4B00"},
+      {{{0, "\x1b"}, {kEsc + 1, "\x1b[A"}, {kEsc * 3, "\x1b"}, {kEsc * 4, "\x1bOD"}},
+       "key:011B key:4800 key:011B key:4B00"},
+      {{{0, "\x1b"}, {kEsc / 4, "\x1b"}}, "key:011B key:011B"},
+      // A held ESC repeating faster than the time-out is still ESCs.
+      {{{0, "\x1b"}, {kEsc * 3 / 4, "\x1b"}, {kEsc * 6 / 4, "\x1b"}, {kEsc * 9 / 4, "\x1b"}},
+       "key:011B key:011B key:011B key:011B"},
+      // What follows a lone ESC late is never a sequence with it.
+      {{{0, "\x1b"}, {kEsc * 2, "[A"}}, "key:011B key:1A5B key:1E41"},
+  };
+  for (const auto& c : kTimed) {
+    for (bool flushFirst : {false, true}) {
+      InputDecoder d;
+      std::vector<TermEvent> out;
+      uint64_t last = 0;
+      std::string trace;
+      for (const Read& r : c.reads) {
+        if (flushFirst) d.Flush(r.us, out);
+        d.Feed(reinterpret_cast<const uint8_t*>(r.bytes), std::char_traits<char>::length(r.bytes), r.us, out);
+        last = r.us;
+        trace += std::to_string(r.us) + ":" + ::testing::PrintToString(std::string(r.bytes)) + " ";
+      }
+      d.Flush(last + InputDecoder::kAbandonUs, out);
+      EXPECT_EQ(Describe(out), c.events) << trace << (flushFirst ? "flushed before each read" : "no flush");
+    }
+  }
 }
 
 TEST(InputDecoder, ACutOffSequenceIsDroppedNotTyped) {

@@ -148,6 +148,18 @@ keys-tour)
   wait_for "Toinen sivu on tässä." || fail "Enter did not follow the focused link"
   tm send-keys -t t BSpace
   wait_for "Puuttuva kuva" || fail "Backspace did not go back"
+  # Alt+Left goes back too: as xterm and tmux send it (CSI 1;3D), and as ESC
+  # before the key's own sequence, as rxvt-unicode sends it (tmux sends ESC
+  # and Left given together so). Neither may be taken for ESC.
+  for alt in M-Left "Escape Left"; do
+    tm send-keys -t t Tab
+    sleep 0.3
+    tm send-keys -t t Enter
+    wait_for "Toinen sivu on tässä." || fail "Enter did not follow the focused link ($alt)"
+    # shellcheck disable=SC2086  # the key names are words on purpose
+    tm send-keys -t t $alt
+    wait_for "Puuttuva kuva" || fail "$alt did not go back"
+  done
   tm send-keys -t t F10
   wait_for "Lopeta" || fail "F10 did not open the File menu"
   [ "$(cursor)" = "3,2" ] || fail "the cursor is not on the menu's item: $(cursor)"

@@ -103,20 +103,28 @@ uint16_t BiosKeyOfChar(uint8_t ch) {
 }
 
 void InputDecoder::Feed(const uint8_t* bytes, size_t n, uint64_t nowUs, std::vector<TermEvent>& out) {
+  // ESCs that waited their time alone are keys, whether or not Flush came
+  // round to them before more arrived: what follows cannot join them.
+  if (OnlyEscapes() && nowUs >= FlushDeadline()) Flush(nowUs, out);
   bool wasPending = !buf_.empty();
   buf_.append(reinterpret_cast<const char*>(bytes), n);
   Parse(out, false);
   if (!buf_.empty() && (!wasPending || buf_.size() <= n)) pendingSinceUs_ = nowUs;
 }
 
+bool InputDecoder::OnlyEscapes() const {
+  return !buf_.empty() && buf_.find_first_not_of('\x1b') == std::string::npos;
+}
+
 uint64_t InputDecoder::FlushDeadline() const {
   if (buf_.empty()) return ~uint64_t{0};
-  return pendingSinceUs_ + (buf_ == "\x1b" ? kEscapeUs : kAbandonUs);
+  return pendingSinceUs_ + (OnlyEscapes() ? kEscapeUs : kAbandonUs);
 }
 
 void InputDecoder::Flush(uint64_t nowUs, std::vector<TermEvent>& out) {
   if (buf_.empty() || nowUs < FlushDeadline()) return;
-  if (buf_ == "\x1b") out.push_back(KeyEvent(0x011B));
+  if (OnlyEscapes())
+    for (size_t i = 0; i < buf_.size(); ++i) out.push_back(KeyEvent(0x011B));
   buf_.clear();  // a sequence cut off for this long is not coming
 }
 
@@ -235,9 +243,25 @@ size_t InputDecoder::ParseEscape(size_t at, std::vector<TermEvent>& out, bool fi
     case '^':
     case 'X':
       return ParseString(at, out);
-    case 0x1B:
-      out.push_back(KeyEvent(0x011B));
-      return 1;
+    case 0x1B: {
+      // ESC and a grey or function key's sequence together: the key with
+      // Alt, as rxvt-unicode sends it (Meta as an ESC prefix). An ESC typed
+      // by itself before a key arrives apart from it and is the ESC key.
+      if (at + 2 >= buf_.size()) return 0;
+      uint8_t third = uint8_t(buf_[at + 2]);
+      if (third != '[' && third != 'O') break;
+      std::vector<TermEvent> key;
+      size_t used = ParseEscape(at + 1, key, final);
+      if (used == 0) return 0;
+      uint16_t alt = key.size() == 1 && key[0].kind == TermEvent::Key ? WithAlt(key[0].key) : 0;
+      if (alt) {
+        out.push_back(KeyEvent(alt));
+      } else {
+        out.push_back(KeyEvent(0x011B));
+        out.insert(out.end(), key.begin(), key.end());
+      }
+      return used + 1;
+    }
     default:
       break;
   }

@@ -1,7 +1,8 @@
 #pragma once
 // The terminal's input bytes as keys (BIOS words), mouse reports and answers
 // to our queries. Sequences may arrive split over several reads; a lone ESC
-// becomes the ESC key once nothing has followed it for a short while.
+// becomes the ESC key once nothing has followed it for a short while, and ESC
+// with a grey or function key's sequence within that while is the key with Alt.
 
 #include <cstdint>
 #include <string>
@@ -33,13 +34,14 @@ class InputDecoder {
   static constexpr uint64_t kAbandonUs = 1000000;  // a cut-off sequence is dropped after this
 
   void Feed(const uint8_t* bytes, size_t n, uint64_t nowUs, std::vector<TermEvent>& out);
-  // Ends what has waited past its time: a lone ESC becomes the key.
+  // Ends what has waited past its time: lone ESCs become keys.
   void Flush(uint64_t nowUs, std::vector<TermEvent>& out);
   // When Flush has something to do; ~0 when nothing is pending.
   uint64_t FlushDeadline() const;
   uint8_t Buttons() const { return buttons_; }
 
  private:
+  bool OnlyEscapes() const;  // the bytes waiting are ESCs alone
   void Parse(std::vector<TermEvent>& out, bool final);
   size_t ParseEscape(size_t at, std::vector<TermEvent>& out, bool final);
   size_t ParseCsi(size_t at, std::vector<TermEvent>& out);
