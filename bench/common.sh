@@ -16,7 +16,9 @@ hwm_mb() { awk '/VmHWM/ {printf "%.1f\n", $2 / 1024}' /proc/"$1"/status; }
 
 # CPU share (% of a core) and wake-ups a second of process $2 over $3 seconds,
 # recorded as $1.cpu and $1.wake: what its threads that are there at the end
-# did meanwhile (a thread that ends takes its figures with it).
+# did meanwhile (a thread that ends takes its figures with it); and as
+# $1.mainwake the wake-ups of its main thread alone (the reader's own, apart
+# from the sound library's threads).
 measure() {
   local key=$1 pid=$2 secs=$3 a b t0 t1 cpu wake
   a=$(threads "$pid") t0=$(now_us)
@@ -27,6 +29,8 @@ measure() {
     END {printf "%.3f %.1f\n", dc / (us * 10), dw * 1000000 / us}' <(echo "$a") <(echo "$b"))
   record "$key.cpu" "$cpu"
   record "$key.wake" "$wake"
+  record "$key.mainwake" "$(awk -v us=$((t1 - t0)) -v pid="$pid" 'NR == FNR {w[$1] = $3; next}
+    $1 == pid {printf "%.1f\n", ($3 - w[$1]) * 1000000 / us}' <(echo "$a") <(echo "$b"))"
 }
 
 declare -A R
