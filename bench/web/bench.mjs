@@ -208,6 +208,9 @@ async function load(site, run) {
     }
     const metric = (m, name) => m.metrics.find((x) => x.name === name)?.value ?? 0;
 
+    // Memory is taken of what the page keeps, not of garbage it has not yet
+    // collected (the first-frame hook's readback is a canvas-sized one).
+    await cdp.send("HeapProfiler.collectGarbage");
     // The page's own renderer is the one that a short busy loop in the page
     // wakes; the others are Chromium's spare and internal ones.
     const q0 = await processes(bs);

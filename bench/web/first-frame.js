@@ -51,6 +51,9 @@
       mark.width = canvas.width;
       mark.height = canvas.height;
       mark.image = probe.toDataURL("image/png");
+      // Done: the probe's bitmap would stay in the page's memory, which is measured.
+      probe.width = probe.height = 0;
+      probe = probeCtx = null;
       if (frameNow !== null) mark.frame = frameNow;
       else raf((ts) => (mark.frame = ts));
     });

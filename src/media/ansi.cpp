@@ -20,14 +20,10 @@ struct AnsiState {
 // Space or Enter ends the playback at its next step, ESC at once.
 constexpr KeySet kStopKeys = {kKeySpace, kKeyEnter};
 
-// A pause that a stop key cuts short.
+// A pause that a stop key cuts short when it comes: one wait, not steps that
+// would wake the reader twenty times a second.
 void Pause(AnsiState& s, uint16_t ms) {
-  for (uint16_t left = ms; left > 0 && !s.stopped;) {
-    uint16_t step = left < 50 ? left : 50;
-    WaitMs(step);
-    left = uint16_t(left - step);
-    if (TakeKey(kStopKeys)) s.stopped = true;
-  }
+  if (!s.stopped && WaitMsOrKey(ms, kStopKeys) && TakeKey(kStopKeys)) s.stopped = true;
 }
 
 const uint8_t kColourOrder[8] = {0, 4, 2, 6, 1, 5, 3, 7};

@@ -13,6 +13,12 @@ int DriverButtons() {
   return b;
 }
 
+bool InKeySet(uint16_t word, const void* set) {
+  for (uint16_t k : *static_cast<const KeySet*>(set))
+    if (NormalKey(word) == k) return true;
+  return false;
+}
+
 }  // namespace
 
 bool MouseReset() {
@@ -88,12 +94,12 @@ void WaitForClick() {
 
 uint16_t TakeKey(KeySet keys) {
   if (EscWaiting()) return kKeyEsc;
-  auto inSet = [](uint16_t word, const void* set) {
-    for (uint16_t k : *static_cast<const KeySet*>(set))
-      if (NormalKey(word) == k) return true;
-    return false;
-  };
-  return NormalKey(TakeWaitingKey(inSet, &keys));
+  return NormalKey(TakeWaitingKey(InKeySet, &keys));
+}
+
+bool WaitMsOrKey(uint16_t ms, KeySet keys) {
+  auto ends = [](uint16_t word, const void* set) { return (word & 0xFF) == 27 || InKeySet(word, set); };
+  return WaitMsUnlessKey(ms, ends, &keys);
 }
 
 namespace {

@@ -48,3 +48,6 @@ uint16_t WaitForClickOrKey(KeySet keys);
 // Without waiting: a key of the set taken from the buffer, kKeyEsc when an ESC
 // waits (left in the buffer), or 0.
 uint16_t TakeKey(KeySet keys);
+// WaitMs that a key of the set or an ESC ends when it comes (true; the key
+// stays for TakeKey).
+bool WaitMsOrKey(uint16_t ms, KeySet keys);

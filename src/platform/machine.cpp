@@ -360,7 +360,19 @@ void Machine::WaitInputMs(uint32_t ms) {
 }
 
 void Machine::WaitMs(uint32_t ms) {
-  if (ms == 0 || !backend) return;
+  WaitMsOrKey(ms, nullptr, nullptr);
+}
+
+bool Machine::KeyWaiting(bool (*wanted)(uint16_t, const void*), const void* context) const {
+  for (uint16_t word : keyBuffer)
+    if (wanted(word, context)) return true;
+  for (const InputEvent& e : input)
+    if (e.kind == InputEvent::Key && wanted(e.key, context)) return true;
+  return false;
+}
+
+bool Machine::WaitMsOrKey(uint32_t ms, bool (*wanted)(uint16_t, const void*), const void* context) {
+  if (ms == 0 || !backend) return false;
   uint64_t now = NowUs();
   // A wait that starts right where the last one ended continues its schedule,
   // even when a loaded machine woke a few milliseconds late.
@@ -379,6 +391,11 @@ void Machine::WaitMs(uint32_t ms) {
   // waits; a close request ends even a pause of a minute at once.
   for (;;) {
     ThrowIfClosed();
+    if (wanted && KeyWaiting(wanted, context)) {
+      lastWaitDeadlineUs_ = 0;  // cut short: the next wait keeps no schedule
+      Changed();
+      return true;
+    }
     now = NowUs();
     if (now >= deadline) break;
     // In slices as well, for a back end whose sleep input does not end.
@@ -396,6 +413,7 @@ void Machine::WaitMs(uint32_t ms) {
   }
   lastWaitDeadlineUs_ = deadline;
   Changed();  // time has passed: the reads after a wait are not idle ones
+  return false;
 }
 
 // ---------------------------------------------------------------- pacing

@@ -172,6 +172,10 @@ struct Machine {
   // being queued. Waits that follow each other at once are chained, so a run of
   // notes does not drift.
   void WaitMs(uint32_t ms);
+  // WaitMs that ends early, returning true, once a key for which
+  // wanted(word, context) holds is waiting (it stays for the reader to take);
+  // other keys do not end it.
+  bool WaitMsOrKey(uint32_t ms, bool (*wanted)(uint16_t word, const void* context), const void* context);
   // Waits up to ms for the next input, showing what was drawn: the wait of a
   // loop that watches the clock and the buttons, at no cost.
   void WaitInputMs(uint32_t ms);
@@ -210,6 +214,7 @@ struct Machine {
   uint32_t MouseWord() const;
   void ScrollRect(int left, int top, int right, int bottom, int n, uint8_t attr, int dir);
   bool AnythingBlinks() const;
+  bool KeyWaiting(bool (*wanted)(uint16_t, const void*), const void* context) const;
   bool BlinkOn();
   uint64_t NextBlinkUs();
   // The button and key tests since the last change: where in the reader each

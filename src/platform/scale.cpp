@@ -1,6 +1,7 @@
 #include "platform/scale.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -70,6 +71,14 @@ RowSpan SharpRowsFor(const SharpPlan& plan, int srcTop, int srcBottom) {
 RowSpan SharpScale(const SharpPlan& plan, const uint32_t* src, uint32_t* dst, int dstPitch, int srcTop,
                    int srcBottom, uint32_t orMask) {
   RowSpan span = SharpRowsFor(plan, srcTop, srcBottom);
+  SharpScaleRows(plan, src, dst + size_t(span.top) * size_t(dstPitch), dstPitch, span, orMask);
+  return span;
+}
+
+void SharpScaleRows(const SharpPlan& plan, const uint32_t* src, uint32_t* dst, int dstPitch, RowSpan rows,
+                    uint32_t orMask) {
+  rows.top = std::clamp(rows.top, 0, plan.dstH), rows.bottom = std::clamp(rows.bottom, rows.top, plan.dstH);
+  if (rows.top == rows.bottom) return;
   const int w = plan.dstW;
   // Two source rows scaled across, kept while the output rows go down them.
   std::vector<uint32_t> lines(size_t(w) * 2);
@@ -83,8 +92,8 @@ RowSpan SharpScale(const SharpPlan& plan, const uint32_t* src, uint32_t* dst, in
     }
     return &lines[size_t(slot) * size_t(w)];
   };
-  for (int u = span.top; u < span.bottom; ++u) {
-    uint32_t* out = dst + size_t(u) * size_t(dstPitch);
+  for (int u = rows.top; u < rows.bottom; ++u) {
+    uint32_t* out = dst + size_t(u - rows.top) * size_t(dstPitch);
     int r = plan.y.first[size_t(u)];
     uint32_t k = plan.y.next[size_t(u)];
     const uint32_t* a = line(r);
@@ -96,5 +105,15 @@ RowSpan SharpScale(const SharpPlan& plan, const uint32_t* src, uint32_t* dst, in
     a = line(r);  // still held: the slots keep r and r + 1
     for (int i = 0; i < w; ++i) out[i] = Mix(a[i], b[i], k);
   }
-  return span;
+}
+
+BoxSize FitScreenBox(int availW, int availH, int srcW) {
+  availW = std::max(availW, 1), availH = std::max(availH, 1), srcW = std::max(srcW, 1);
+  // Both modes fill a 4:3 monitor (720 x 400 has pixels 20:27 wide to tall).
+  int w = availW, h = int(int64_t(availW) * 3 / 4);
+  if (h > availH) h = availH, w = int(int64_t(availH) * 4 / 3);
+  double f = double(w) / srcW;
+  int k = int(f);
+  if (k >= 1 && k / f >= 0.85) w = k * srcW, h = int(std::lround(w * 0.75));
+  return {std::max(w, 1), std::max(h, 1)};
 }

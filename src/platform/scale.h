@@ -43,3 +43,15 @@ RowSpan SharpRowsFor(const SharpPlan& plan, int srcTop, int srcBottom);
 // returns those rows. No other row of dst is written.
 RowSpan SharpScale(const SharpPlan& plan, const uint32_t* src, uint32_t* dst, int dstPitch, int srcTop,
                    int srcBottom, uint32_t orMask = 0);
+// The same for the output rows [rows.top, rows.bottom) alone, into a band:
+// dst holds output row rows.top, so a redraw needs no buffer of the whole size.
+void SharpScaleRows(const SharpPlan& plan, const uint32_t* src, uint32_t* dst, int dstPitch, RowSpan rows,
+                    uint32_t orMask = 0);
+
+struct BoxSize {
+  int w = 1, h = 1;
+};
+// The 4:3 box that a picture srcW pixels wide is shown in on availW x availH
+// pixels: as large as fits, its width snapped down to a whole multiple of
+// srcW where that keeps at least 85 % of it.
+BoxSize FitScreenBox(int availW, int availH, int srcW);

@@ -8,6 +8,10 @@ void WaitMs(uint16_t ms) {
   PC.WaitMs(ms);
 }
 
+bool WaitMsUnlessKey(uint16_t ms, bool (*wanted)(uint16_t, const void*), const void* context) {
+  return PC.WaitMsOrKey(ms, wanted, context);
+}
+
 uint32_t ClockMs() {
   return uint32_t(PC.NowUs() / 1000);
 }

@@ -5,6 +5,9 @@
 #include <cstdint>
 
 void WaitMs(uint16_t ms);
+// WaitMs that a waiting key for which wanted(word, context) holds ends early
+// (true); the key stays in the buffer.
+bool WaitMsUnlessKey(uint16_t ms, bool (*wanted)(uint16_t word, const void* context), const void* context);
 // The clock in milliseconds, and a wait of up to ms that the next input ends.
 uint32_t ClockMs();
 void WaitInputMs(uint16_t ms);

@@ -318,4 +318,69 @@ TEST_F(MediaTest, AnsiClearPauseAndClickWait) {
   EXPECT_EQ(log[1], (std::pair<uint64_t, uint32_t>{1500, 0}));
 }
 
+// A pause of an animation is one sleep of the back end, which input ends (as in
+// the window and the terminal): a stop key ends the playback when it comes,
+// another key neither ends the pause nor is lost.
+TEST_F(MediaTest, AnsiPauseSleepsInOneGoUntilAStopKey) {
+  struct WakingBackend : MemoryBackend {
+    int sleeps = 0;
+    bool SleepEndsAtInput() const override { return true; }
+    void Sleep(uint64_t deadlineUs, bool last) override {
+      ++sleeps;
+      MemoryBackend::Sleep(deadlineUs, last);
+    }
+  };
+  // Posts a key at a time, as a terminal would while the reader sleeps.
+  struct KeyAt : IdleHandler {
+    MemoryBackend* mem = nullptr;
+    uint16_t key = 0;
+    void Yield(bool idle, uint64_t) override {
+      if (idle) throw MachineStalled{};
+      InputEvent e;
+      e.kind = InputEvent::Key;
+      e.key = key;
+      PC.PostInput(e);
+    }
+  };
+  struct Case {
+    const char* what;
+    uint16_t key;
+    uint64_t atMs;
+    uint64_t endMs;     // when the playback returns
+    const char* shows;  // what it drew by then
+  } cases[] = {
+      {"no key", 0, 0, 6000, "ABC"},
+      {"space in the second pause", kKeySpace, 4020, 4020, "AB "},
+      {"enter in the first pause", kKeyEnter, 1234, 1234, "A  "},
+      {"esc in the second pause", 0x011B, 5999, 5999, "AB "},
+      {"another key", 0x1E61, 1000, 6000, "ABC"},  // 'a'
+  };
+  dir.Write("anim", "A\x1B[3000pB\x1B[3000pC\r\n");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WakingBackend b;
+    ResetMemoryMachine(b);
+    KeyAt hand;
+    hand.mem = &b;
+    hand.key = c.key;
+    if (c.key) {
+      b.handler = &hand;
+      b.yieldAtUs = c.atMs * 1000;
+    }
+    PC.SetCursorPosition(1, 1);
+    PlayAnsi("anim");
+    EXPECT_EQ(b.nowUs, c.endMs * 1000);
+    for (int col = 1; col <= 3; ++col) EXPECT_EQ(GetCell(col, 1).glyph, uint8_t(c.shows[col - 1])) << col;
+    // A frame for what was drawn before each pause, then the pause itself;
+    // one more where the key came.
+    EXPECT_LE(b.sleeps, 4 + (c.key ? 1 : 0)) << "woke up in steps";
+    if (c.key == 0x1E61) {
+      EXPECT_TRUE(PC.KeyAvailable());
+      EXPECT_EQ(PC.ReadKey(), 0x1E61);
+    }
+    PC.backend = nullptr;
+  }
+  ResetMemoryMachine(mem);
+}
+
 }  // namespace

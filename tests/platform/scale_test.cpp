@@ -241,3 +241,55 @@ TEST(SharpScaleTest, ChangedRowsRedrawOnlyTheirOutputRows) {
 }
 
 }  // namespace
+
+// Drawn band by band into a buffer of a band's height, as the browser puts
+// them on its canvas, the picture is the full redraw's, and the pixels just
+// past the band stay untouched.
+TEST(SharpScaleTest, BandsOfOutputRowsMakeTheFullPicture) {
+  std::mt19937 rng(18);
+  for (Size s : {Size{720, 400}, Size{640, 480}})
+    for (Size d : kTextBoxes) {
+      std::vector<uint32_t> src(size_t(s.w) * size_t(s.h));
+      for (uint32_t& p : src) p = VgaPalette[rng() % 16];
+      std::vector<uint32_t> full = Scale(src, s, d, 0xFF000000u);
+      SharpPlan plan = MakeSharpPlan(s.w, s.h, d.w, d.h);
+      for (int band : {1, 7, 64, d.h}) {
+        std::vector<uint32_t> buffer(size_t(d.w) * size_t(band + 1));
+        std::vector<uint32_t> joined;
+        for (int top = 0; top < d.h; top += band) {
+          std::fill(buffer.begin(), buffer.end(), 0xDEADBEEF);
+          int bottom = std::min(d.h, top + band);
+          SharpScaleRows(plan, src.data(), buffer.data(), d.w, RowSpan{top, bottom}, 0xFF000000u);
+          joined.insert(joined.end(), buffer.begin(), buffer.begin() + size_t(bottom - top) * size_t(d.w));
+          ASSERT_EQ(buffer[size_t(bottom - top) * size_t(d.w)], 0xDEADBEEF) << Name(s, d) << " band " << band;
+        }
+        ASSERT_EQ(joined, full) << Name(s, d) << " in bands of " << band;
+      }
+    }
+}
+
+// The box the picture is shown in: 4:3, as large as fits, with whole factors
+// across where one is near; the same rule for the window and the browser.
+TEST(SharpScaleTest, ScreenBoxIsFourThreeWithWholeFactorsWhereNear) {
+  struct Case {
+    int availW, availH, srcW, w, h;
+  } cases[] = {
+      {960, 720, 720, 960, 720},  // 1.33 across: too far from 1 to snap
+      {1024, 768, 720, 1024, 768},
+      {2532, 1170, 720, 1440, 1080},  // a phone held across, 3 device pixels a px
+      {1920, 1080, 720, 1440, 1080},
+      {3840, 2160, 720, 2880, 2160},
+      {800, 600, 640, 800, 600},
+      {1300, 1080, 640, 1280, 960},
+      {700, 900, 720, 700, 525},
+      {500, 300, 720, 400, 300},
+      {0, 0, 720, 1, 1},
+  };
+  for (auto c : cases) {
+    BoxSize b = FitScreenBox(c.availW, c.availH, c.srcW);
+    std::string what =
+        std::to_string(c.availW) + "x" + std::to_string(c.availH) + " " + std::to_string(c.srcW);
+    EXPECT_EQ(b.w, c.w) << what;
+    EXPECT_EQ(b.h, c.h) << what;
+  }
+}

@@ -109,6 +109,10 @@ TEST(CellOfFrame, FollowsTheDisplayRule) {
   EXPECT_EQ(x.At(5, 1), term::Blank(4));
   x.Set(6, 1, 'q', 0x77);  // ink in the paper's colour
   EXPECT_EQ(x.At(6, 1), term::Blank(7));
+  x.Set(9, 1, 0xBF, 0x78);  // the link face's space shows its underline
+  EXPECT_EQ(x.At(9, 1), (Cell{U' ', 0, 7, kUnderline}));
+  x.Set(10, 1, 0xBF, 0x77);  // in the paper's colour it shows nothing
+  EXPECT_EQ(x.At(10, 1), term::Blank(7));
   // The terminal's own colours differ from each other: text in them shows.
   EXPECT_EQ(term::Normalised(Cell{U'q', term::kDefaultColour, term::kDefaultColour, 0}).ch, U'q');
   // Before the font is loaded bit 3 brightens.

@@ -105,7 +105,8 @@ void ExpectShows(const VtModel& vt, const Grid& want, const std::string& context
     for (int c = 0; c < want.width; ++c)
       ASSERT_EQ(shown.At(c, r), want.At(c, r))
           << context << " at column " << c << " row " << r << ": shows U+" << std::hex
-          << uint32_t(shown.At(c, r).ch) << " wants U+" << uint32_t(want.At(c, r).ch);
+          << uint32_t(shown.At(c, r).ch) << " style " << int(shown.At(c, r).style) << " wants U+"
+          << uint32_t(want.At(c, r).ch) << " style " << int(want.At(c, r).style);
 }
 
 Cell RandomCell(std::mt19937& rng) {
@@ -300,6 +301,69 @@ TEST(Encoder, TakesTheNearestOf256Colours) {
     std::string out = Frame(enc, g);
     EXPECT_NE(out.find(m.has), std::string::npos) << m.has << " in " << ::testing::PrintToString(out);
     EXPECT_EQ(out.find(m.lacks), std::string::npos) << m.lacks << " in " << ::testing::PrintToString(out);
+  }
+}
+
+// A link of two words is one underlined run: the space between the words is
+// written with the underline on, the blanks after the link without it, and
+// no erase or scroll fills with it (the model takes that for an error).
+TEST(Encoder, ALinkIsUnderlinedOverItsSpaces) {
+  struct Run {
+    int col, row;
+    const char32_t* text;
+    bool link;
+  };
+  // "Katso Toinen sivu tai" with a link in it, a link of three words that
+  // ends at the last column but one, and a link before blanks to the end.
+  const Run kRuns[] = {{0, 3, U"Katso ", false},
+                       {6, 3, U"Toinen sivu", true},
+                       {17, 3, U" tai ", false},
+                       {55, 5, U"Kemiallinen evoluutio ja", true},
+                       {22, 9, U"Elämän synty", true}};
+  Grid page;
+  page.Reset(80, 25, Blank(7));
+  for (const Run& run : kRuns)
+    for (int i = 0; run.text[i]; ++i)
+      page.At(run.col + i, run.row) =
+          term::Normalised(Cell{run.text[i], 0, 7, uint8_t(run.link ? term::kUnderline : 0)});
+  struct Expect {
+    int col, row;
+    bool underlined;
+  };
+  const Expect kCells[] = {
+      {12, 3, true},  {17, 3, false}, {21, 3, false}, {66, 5, true},  {76, 5, true},
+      {79, 5, false}, {28, 9, true},  {34, 9, false}, {79, 9, false},
+  };
+  for (bool bce : {true, false}) {
+    SCOPED_TRACE(bce ? "bce" : "no bce");
+    term::ScreenEncoder enc;
+    enc.options.bce = bce;
+    VtModel vt(80, 25, bce);
+    // The page drawn at once, then over a page without the links, then
+    // scrolled into place: each way the spaces show as they should.
+    Grid plain = page;
+    for (Cell& c : plain.cells) c = term::Normalised(Cell{c.ch, c.fg, c.bg, 0});
+    Grid shifted;
+    shifted.Reset(80, 25, Blank(7));
+    for (int r = 0; r + 2 < 25; ++r)
+      for (int c = 0; c < 80; ++c) shifted.At(c, r) = page.At(c, r + 2);
+    const Grid* frames[] = {&page, &plain, &page, &shifted, &page};
+    for (size_t f = 0; f < std::size(frames); ++f) {
+      std::string out = Frame(enc, *frames[f]);
+      vt.Feed(out);
+      ExpectShows(vt, *frames[f], "frame " + std::to_string(f));
+      if (frames[f] != &page) continue;
+      for (const Expect& e : kCells) {
+        const Cell& shown = vt.At(e.col, e.row);
+        EXPECT_EQ((shown.style & term::kUnderline) != 0, e.underlined)
+            << "frame " << f << " column " << e.col << " row " << e.row << " U+" << std::hex
+            << uint32_t(shown.ch);
+      }
+      if (f == 0) {
+        EXPECT_NE(out.find("Toinen sivu"), std::string::npos) << "the space goes out between the words";
+        EXPECT_NE(out.find("Kemiallinen evoluutio ja"), std::string::npos);
+      }
+    }
   }
 }
 

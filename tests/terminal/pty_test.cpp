@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -41,6 +42,7 @@ class PtyReader {
     if (fd_ >= 0) close(fd_);
   }
   bool Started() const { return pid_ > 0; }
+  pid_t Pid() const { return pid_; }
   // Reads until what came after `from` holds `text`, or ms have passed.
   bool WaitFor(const std::string& text, int ms, size_t from = 0) {
     auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
@@ -156,6 +158,36 @@ TEST(TerminalBeeps, ARunOfBellsIsOneBeepAtATime) {
     EXPECT_LE(bells, ms / 100 + 1) << "in " << ms << " ms";
   }
   fs::remove_all(dir);
+}
+
+// What the terminal reader keeps in memory for nothing: under a UTF-8 locale
+// the locale's tables and the converters' cache (the name says the charset),
+// and the C++ standard streams, which it never writes to.
+TEST(TerminalStart, NoLocaleTablesOrStandardStreams) {
+  PtyReader r;
+  ASSERT_TRUE(r.Started());
+  ASSERT_TRUE(r.WaitFor("\x1b[c", 5000));
+  r.Send("\x1b[?62c");
+  ASSERT_TRUE(r.WaitFor("VELMORA", 5000)) << "no title box";
+  std::ifstream maps("/proc/" + std::to_string(r.Pid()) + "/maps");
+  ASSERT_TRUE(maps.is_open());
+  std::string line;
+  int mapped = 0;
+  while (std::getline(maps, line)) {
+    ++mapped;
+    EXPECT_EQ(line.find("/locale/"), std::string::npos) << line;
+    EXPECT_EQ(line.find("/gconv/"), std::string::npos) << line;
+  }
+  EXPECT_GT(mapped, 0);
+  // A file that includes <iostream> constructs ios_base::Init at start.
+  FILE* nm = popen("nm -D --undefined-only '" VELMORA_BINARY "'", "r");
+  ASSERT_NE(nm, nullptr);
+  std::string symbols;
+  char buf[4096];
+  for (size_t n; (n = fread(buf, 1, sizeof buf, nm)) > 0;) symbols.append(buf, n);
+  ASSERT_EQ(pclose(nm), 0);
+  EXPECT_NE(symbols.find("@GLIBC_"), std::string::npos) << "nm listed nothing";
+  EXPECT_EQ(symbols.find("_ZNSt8ios_base4InitC1Ev"), std::string::npos);
 }
 
 }  // namespace

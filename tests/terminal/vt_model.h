@@ -3,7 +3,9 @@
 // xterm's meaning (autowrap with a pending wrap, erases in the current
 // background, scroll regions that home the cursor) and keeps the cells in the
 // encoder's own terms. Anything it does not know is an error, so an encoder
-// that starts sending something new has to be taught here first.
+// that starts sending something new has to be taught here first. So is an
+// erase or scroll with the underline on: terminals differ in whether the
+// cells it fills show the line.
 
 #include <algorithm>
 #include <cctype>
@@ -48,7 +50,10 @@ class VtModel {
   void Sgr(const std::vector<int>& p);
   void Error(const std::string& what) { errors_.push_back(what); }
 
-  term::Cell Erased() const { return term::Blank(bce_ ? bg_ : term::kDefaultColour); }
+  term::Cell Erased() {
+    if (style_ & term::kUnderline) Error("erase or scroll with the underline on");
+    return term::Blank(bce_ ? bg_ : term::kDefaultColour);
+  }
 
   int w_, h_;
   bool bce_;

@@ -52,12 +52,13 @@ function serve(root, port = 0) {
   })));
 }
 
-async function launch() {
+async function launch(extraArgs = []) {
   return puppeteer.launch({
     executablePath: '/usr/bin/chromium',
     headless: true,
+    defaultViewport: extraArgs.length ? null : undefined,
     args: ['--no-sandbox', '--disable-dev-shm-usage', '--autoplay-policy=no-user-gesture-required', '--mute-audio',
-      '--disable-gpu'],
+      '--disable-gpu', ...extraArgs],
     env: { ...process.env, TZ: 'UTC' },
   });
 }
@@ -68,13 +69,23 @@ async function launch() {
 // native build) draws at noon, so the page's clock is held there.
 const PAGE_CLOCK_MS = 270;
 
+// Viewports and the canvas each gives, in device pixels: 4:3, as large as
+// fits, whole factors across where one is near (the window's rule).
+const DESKTOP = { width: 960, height: 720, deviceScaleFactor: 1, canvas: [960, 720] };  // 1.33 x 1.8
+// A phone held across, three device pixels a CSS pixel: 2532 x 1170 of them.
+const PHONE = { width: 844, height: 390, deviceScaleFactor: 3, canvas: [1440, 1080] };  // 2 x 2.7
+
 // A page of the site at 960 x 720 (the 4:3 picture fills it), with the wall
 // clock held still near noon, local time.
-async function openPage(browser, url, { touch = false, noon = true } = {}) {
+async function openPage(browser, url, { touch = false, noon = true, view = DESKTOP } = {}) {
   const page = await browser.newPage();
   page.on('pageerror', (e) => failures.push('page error: ' + e.message));
   if (process.env.VERBOSE) page.on('console', (m) => console.log('console: ' + m.text()));
-  await page.setViewport({ width: 960, height: 720, hasTouch: touch, isMobile: touch });
+  // view null: the browser window's own size, which full screen changes.
+  if (view) {
+    await page.setViewport({ width: view.width, height: view.height, deviceScaleFactor: view.deviceScaleFactor,
+      hasTouch: touch, isMobile: touch });
+  }
   if (noon) {
     await page.evaluateOnNewDocument((ms) => {
       const noon = new Date();
@@ -123,17 +134,6 @@ async function textRows(page) {
   return page.evaluate(() => Array.from(document.querySelectorAll('#text .row'), (d) => d.textContent));
 }
 
-async function canvasPixels(page) {
-  const data = await page.evaluate(() => {
-    const c = document.getElementById('canvas');
-    const d = c.getContext('2d').getImageData(0, 0, c.width, c.height);
-    let s = '';
-    for (let i = 0; i < d.data.length; i += 0x8000) s += String.fromCharCode.apply(null, d.data.subarray(i, i + 0x8000));
-    return { width: c.width, height: c.height, rgba: btoa(s) };
-  });
-  return { width: data.width, height: data.height, rgba: Buffer.from(data.rgba, 'base64') };
-}
-
 // The PNGs of velmora-script: 8-bit RGB, one IDAT stream.
 function readPng(file) {
   const buf = fs.readFileSync(file);
@@ -174,18 +174,57 @@ function readPng(file) {
   return { width, height, rgb };
 }
 
-function comparePixels(shot, png, name) {
-  if (!check(shot.width === png.width && shot.height === png.height,
-    `${name}: canvas ${shot.width}x${shot.height}, expected ${png.width}x${png.height}`)) return;
-  let differing = 0, first = null;
-  for (let i = 0, n = png.width * png.height; i < n; ++i) {
-    if (shot.rgba[i * 4] !== png.rgb[i * 3] || shot.rgba[i * 4 + 1] !== png.rgb[i * 3 + 1] ||
-        shot.rgba[i * 4 + 2] !== png.rgb[i * 3 + 2]) {
-      if (!first) first = [i % png.width, Math.floor(i / png.width)];
-      ++differing;
+// What the page shows against a 720 x 400 (or 640 x 480) picture png of
+// velmora-script: the picture the back end scaled from equals it pixel for
+// pixel, the canvas is as many device pixels as it covers, with the size the
+// layout rule gives for the viewport (canvasSize), and it equals the sharp
+// scaler's output for the png at that size, band by band, compared in the page.
+async function compareScreen(page, png, canvasSize, name) {
+  const r = await page.evaluate((b64, pw, ph) => {
+    const rgb = Uint8Array.from(atob(b64), (ch) => ch.charCodeAt(0));
+    const c = document.getElementById('canvas'), ctx = c.getContext('2d');
+    const rect = c.getBoundingClientRect(), dpr = window.devicePixelRatio;
+    const out = { canvas: [c.width, c.height], shown: [rect.left, rect.top, rect.width, rect.height].map((v) => v * dpr) };
+    const fs = Module._web_test_frame_size();
+    out.frame = [fs >>> 16, fs & 0xFFFF];
+    if (out.frame[0] !== pw || out.frame[1] !== ph) return out;
+    const frame = new Uint8Array(Module.HEAPU8.buffer, Module._web_test_frame(), pw * ph * 4);
+    out.frameDiffer = 0;
+    for (let i = 0; i < pw * ph; ++i) {
+      if (frame[i * 4] !== rgb[i * 3] || frame[i * 4 + 1] !== rgb[i * 3 + 1] || frame[i * 4 + 2] !== rgb[i * 3 + 2] ||
+          frame[i * 4 + 3] !== 255) {
+        if (!out.frameDiffer++) out.frameFirst = [i % pw, Math.floor(i / pw)];
+      }
     }
-  }
-  check(differing === 0, `${name}: ${differing} pixels differ, the first at ${first}`);
+    const at = Module._web_test_pixels(pw * ph);
+    const src = new Uint8Array(Module.HEAPU8.buffer, at, pw * ph * 4);
+    for (let i = 0; i < pw * ph; ++i) src.set([rgb[i * 3], rgb[i * 3 + 1], rgb[i * 3 + 2], 255], i * 4);
+    out.canvasDiffer = 0;
+    const w = c.width, h = c.height;
+    for (let top = 0; top < h; top += 64) {
+      const rows = Math.min(64, h - top);
+      const ptr = Module._web_test_scale(pw, ph, w, h, top, top + rows);
+      const want = new Uint8Array(Module.HEAPU8.buffer, ptr, w * rows * 4);
+      const got = ctx.getImageData(0, top, w, rows).data;
+      for (let i = 0; i < w * rows; ++i) {
+        if (got[i * 4] !== want[i * 4] || got[i * 4 + 1] !== want[i * 4 + 1] || got[i * 4 + 2] !== want[i * 4 + 2]) {
+          if (!out.canvasDiffer++) out.canvasFirst = [i % w, top + Math.floor(i / w)];
+        }
+      }
+    }
+    return out;
+  }, png.rgb.toString('base64'), png.width, png.height);
+  if (!check(r.frame[0] === png.width && r.frame[1] === png.height,
+    `${name}: the back end's picture is ${r.frame.join('x')}, expected ${png.width}x${png.height}`)) return;
+  check(r.frameDiffer === 0, `${name}: ${r.frameDiffer} pixels of the back end's picture differ, the first at ${r.frameFirst}`);
+  check(r.canvas[0] === canvasSize[0] && r.canvas[1] === canvasSize[1],
+    `${name}: canvas ${r.canvas.join('x')}, expected ${canvasSize.join('x')}`);
+  // Shown one canvas pixel a device pixel, on whole device pixels.
+  const [left, top, width, height] = r.shown;
+  check(Math.abs(width - r.canvas[0]) < 0.01 && Math.abs(height - r.canvas[1]) < 0.01 &&
+    Math.abs(left - Math.round(left)) < 0.01 && Math.abs(top - Math.round(top)) < 0.01,
+  `${name}: a ${r.canvas.join('x')} canvas shown at ${r.shown.map((v) => v.toFixed(2)).join(', ')} device pixels`);
+  check(r.canvasDiffer === 0, `${name}: ${r.canvasDiffer} canvas pixels differ from the scaled picture, the first at ${r.canvasFirst}`);
 }
 
 // --- the tour: velmora-script's pngs and texts, then the same on the page ---
@@ -230,21 +269,29 @@ async function runOnPage(page, commands, onCheckpoint = async () => {}) {
   }
 }
 
-async function tourCase(browser, site) {
+// Partial redraws are checked as such: at some pictures the canvas holds
+// bands of changed rows drawn over the last whole redraw.
+async function tourCase(browser, site, view = DESKTOP) {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'velmora-tour-'));
   try {
     const texts = runScriptOnMemoryMachine(dir);
-    const page = await openPage(browser, site.url);
-    let pictures = 0;
+    const page = await openPage(browser, site.url, { view });
+    let pictures = 0, afterPartial = 0, last = null;
     await runOnPage(page, parseScript(TOUR), async (verb, what) => {
       if (verb === 'png') {
-        comparePixels(await canvasPixels(page), readPng(path.join(dir, what)), what);
+        await compareScreen(page, readPng(path.join(dir, what)), view.canvas, what);
+        const s = await page.evaluate(() => VelmoraPage.state());
+        if (last && s.wholeDraws === last.wholeDraws && s.partialDraws > last.partialDraws) ++afterPartial;
+        last = s;
         ++pictures;
+        if (process.env.SHOTS) await page.screenshot({ path: path.join(process.env.SHOTS, `${view.width}x${view.height}-${what}`) });
       } else {
         sameRows(await textRows(page), texts[what], `text ${what}`);
       }
     });
     check(pictures === 16, `${pictures} pictures compared`);
+    check(afterPartial >= 3, `only ${afterPartial} pictures came from partial redraws alone`);
+    console.log(`${pictures} pictures, ${afterPartial} of them after partial redraws only`);
   } finally {
     fs.rmSync(dir, { recursive: true, force: true });
   }
@@ -333,6 +380,25 @@ async function touchCase(browser, site) {
 async function linkCase(browser, site) {
   const page = await openPage(browser, site.url);
   await toFirstPage(page);
+  // The layer is painted (its focus ring, the browser's find highlights) only
+  // while it is in use; the find keys are the browser's, not the reader's.
+  const painted = () => page.evaluate(() => getComputedStyle(document.getElementById('text')).opacity === '1');
+  check(!await painted(), 'the text layer is painted at rest');
+  await page.evaluate(() => {
+    window.findKeys = [];
+    window.addEventListener('keydown', (e) => window.findKeys.push(e.defaultPrevented));
+  });
+  await page.keyboard.down('Control');
+  await page.keyboard.press('f');
+  await page.keyboard.up('Control');
+  await page.keyboard.press('F3');
+  check(await painted(), 'the text layer is not painted after Ctrl+F');
+  const kept = await page.evaluate(() => window.findKeys);
+  check(kept.length === 3 && !kept[1] && !kept[2], `find keys prevented: ${JSON.stringify(kept)}`);
+  const away = await cellPoint(page, 40, 24);
+  await page.mouse.click(away.x, away.y);
+  await settle(page);
+  check(!await painted(), 'the text layer is still painted after a click on the screen');
   const links = await page.evaluate(() => Array.from(document.querySelectorAll('#text a'),
     (a) => [+a.dataset.row, +a.dataset.column, a.textContent]));
   check(links.length >= 5, `${links.length} links in the text layer`);
@@ -341,6 +407,7 @@ async function linkCase(browser, site) {
   check(expectedTexts()[FIRST_PAGE][15].includes(prologi[2]), `link text "${prologi[2]}" not on row 16`);
   await page.evaluate((r, c) => document.querySelector(`#text a[data-row="${r}"][data-column="${c}"]`).focus(),
     prologi[0], prologi[1]);
+  check(await painted(), 'the text layer is not painted with a link focused');
   await page.keyboard.press('Enter');
   await settle(page);
   sameRows(await textRows(page), expectedTexts()[LINKED_PAGE], 'after Enter on the text layer\'s link');
@@ -520,9 +587,49 @@ async function axeCase(browser, site) {
     `dialogs ${JSON.stringify(dialogs)}: not the note, or not focused`);
 }
 
+// The full-screen button: the page fills a 1920 x 1080 screen, the canvas
+// 4:3 over its whole height, drawn again at that size; the button again, and
+// the window's size comes back. Each time the canvas is the sharp scaler's
+// picture of the first page at its size.
+const FULL_SCREEN_ARGS = ['--window-size=1000,800', '--screen-info={1920x1080}'];
+async function fullScreenCase(browser, site) {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'velmora-tour-'));
+  try {
+    runScriptOnMemoryMachine(dir);
+    const first = readPng(path.join(dir, 'first.png'));
+    const page = await openPage(browser, site.url, { view: null });
+    await toFirstPage(page);
+    const look = () => page.evaluate(() => {
+      const r = document.getElementById('canvas').getBoundingClientRect();
+      return { full: document.fullscreenElement === document.documentElement, inner: [innerWidth, innerHeight],
+        box: [r.left, r.top, r.width, r.height] };
+    });
+    const windowed = await look();
+    const windowedCanvas = await page.evaluate(() => ['width', 'height'].map((k) => document.getElementById('canvas')[k]));
+    check(!windowed.full && windowed.inner[0] === 1000 && windowed.inner[1] < 800,
+      `before the button: ${JSON.stringify(windowed)}`);
+    await page.click('#full');
+    await page.waitForFunction(() => document.fullscreenElement !== null && innerWidth === 1920, { timeout: 5000 });
+    await settle(page);
+    const full = await look();
+    check(full.full && full.inner.join('x') === '1920x1080', `after the button: ${JSON.stringify(full)}`);
+    check(full.box.join(',') === '240,0,1440,1080', `in full screen the canvas is at ${full.box}`);
+    await compareScreen(page, first, [1440, 1080], 'full screen');
+    await page.click('#full');
+    await page.waitForFunction(() => document.fullscreenElement === null && innerWidth === 1000, { timeout: 5000 });
+    await settle(page);
+    const back = await look();
+    check(JSON.stringify(back) === JSON.stringify(windowed), `after leaving full screen: ${JSON.stringify(back)}`);
+    await compareScreen(page, first, windowedCanvas, 'full screen left');
+    sameRows(await textRows(page), expectedTexts()[FIRST_PAGE], 'after full screen');
+  } finally {
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
+}
+
 const CASES = {
-  tour: tourCase, 'right-click': rightClickCase, touch: touchCase, end: endCase, failure: failureCase,
-  tune: tuneCase, idle: idleCase, offline: offlineCase, axe: axeCase, link: linkCase,
+  tour: tourCase, 'tour-phone': (browser, site) => tourCase(browser, site, PHONE), 'right-click': rightClickCase, touch: touchCase, end: endCase, failure: failureCase,
+  tune: tuneCase, idle: idleCase, 'full-screen': fullScreenCase, offline: offlineCase, axe: axeCase, link: linkCase,
 };
 
 (async () => {
@@ -533,7 +640,7 @@ const CASES = {
     process.exit(2);
   }
   const site = await serve(path.resolve(SITE));
-  const browser = await launch();
+  const browser = await launch(name === 'full-screen' ? FULL_SCREEN_ARGS : []);
   try {
     await run(browser, site);
   } catch (e) {

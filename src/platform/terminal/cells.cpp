@@ -10,7 +10,9 @@
 namespace term {
 
 Cell Normalised(Cell c) {
-  if (c.ch == U' ' || c.ch == 0x00A0 || (c.fg == c.bg && c.fg != kDefaultColour)) return Blank(c.bg);
+  bool space = c.ch == U' ' || c.ch == 0x00A0;
+  if ((c.fg == c.bg && c.fg != kDefaultColour) || (space && !(c.style & kUnderline))) return Blank(c.bg);
+  if (space) return Cell{U' ', c.fg, c.bg, kUnderline};
   return c;
 }
 

@@ -12,9 +12,11 @@ namespace term {
 constexpr uint8_t kDefaultColour = 16;  // the terminal's own colour
 enum : uint8_t { kBold = 1, kItalic = 2, kUnderline = 4 };
 
-// fg and bg are VGA colour indexes 0-15 or kDefaultColour. A blank (a space)
-// shows only its background, so it always has fg kDefaultColour and no style:
-// two blanks with the same background compare equal.
+// fg and bg are VGA colour indexes 0-15 or kDefaultColour. A blank (a space
+// without an underline) shows only its background, so it always has fg
+// kDefaultColour and no style: two blanks with the same background compare
+// equal. An underlined space, a link's, shows the line in its fg and is no
+// blank: nothing but writing it with the underline on draws it.
 struct Cell {
   char32_t ch = U' ';
   uint8_t fg = kDefaultColour, bg = kDefaultColour, style = 0;
@@ -25,9 +27,10 @@ inline Cell Blank(uint8_t bg = kDefaultColour) {
   return Cell{U' ', kDefaultColour, bg, 0};
 }
 inline bool IsBlank(const Cell& c) {
-  return c.ch == U' ';
+  return c.ch == U' ' && !(c.style & kUnderline);
 }
-// Makes a cell that shows nothing but its background a blank.
+// Makes a cell that shows nothing but its background a blank, and a space
+// that shows only its underline an underlined space.
 Cell Normalised(Cell c);
 
 struct Grid {

@@ -59,17 +59,23 @@ Charset Charset::Named(const std::string& codeset) {
 }
 
 Charset Charset::FromLocale() {
+  // The charset that the locale's name gives ("fi_FI.ISO-8859-15@euro").
+  const std::string name = LocaleName();
+  const size_t dot = name.find('.');
+  const std::string named =
+      dot == std::string::npos ? "" : name.substr(dot + 1, name.find('@', dot) - dot - 1);
+  // UTF-8 is taken at the name's word: loading the locale to ask would leave
+  // its tables and the converters' cache mapped for good (0.15 MB of memory).
+  if (NamesUtf8(named)) return Charset();
   std::string saved = setlocale(LC_CTYPE, nullptr) ? setlocale(LC_CTYPE, nullptr) : "C";
   std::string codeset;
   if (setlocale(LC_CTYPE, "")) {
     codeset = nl_langinfo(CODESET);
     setlocale(LC_CTYPE, saved.c_str());
   } else {
-    // Not installed: the name still says which charset the terminal uses
-    // ("fi_FI.ISO-8859-15@euro"); a name without one is ASCII.
-    std::string name = LocaleName();
-    size_t dot = name.find('.');
-    codeset = dot == std::string::npos ? "ANSI_X3.4-1968" : name.substr(dot + 1, name.find('@') - dot - 1);
+    // Not installed: the name still says which charset the terminal uses; a
+    // name without one is ASCII.
+    codeset = dot == std::string::npos ? "ANSI_X3.4-1968" : named;
   }
   return Named(codeset);
 }

@@ -70,10 +70,13 @@ std::string ColourParam(bool fg, uint8_t idx, const EncoderOptions& o) {
   return p;
 }
 
-// Sets the pen for a cell; a blank needs only its background.
+// Sets the pen for a cell. A blank needs only its background and no
+// underline: a space written with it shows the line, and terminals differ in
+// whether erases do.
 void SetPen(State& s, uint8_t fg, uint8_t bg, uint8_t style, bool blank, const EncoderOptions& o,
             std::string& out) {
-  if (s.penKnown && bg == s.bg && (blank || (fg == s.fg && style == s.style))) return;
+  const bool underlined = s.style & kUnderline;
+  if (s.penKnown && bg == s.bg && (blank ? !underlined : fg == s.fg && style == s.style)) return;
   uint8_t wantFg = blank ? kDefaultColour : fg, wantStyle = blank ? 0 : style;
   std::string reset = "0";
   if (wantFg != kDefaultColour) AddParam(reset, ColourParam(true, wantFg, o));
@@ -89,13 +92,17 @@ void SetPen(State& s, uint8_t fg, uint8_t bg, uint8_t style, bool blank, const E
     if (bg != s.bg) AddParam(step, ColourParam(false, bg, o));
     if (!blank && ((style ^ s.style) & kBold)) AddParam(step, (style & kBold) ? "1" : "22");
     if (!blank && ((style ^ s.style) & kItalic)) AddParam(step, (style & kItalic) ? "3" : "23");
-    if (!blank && ((style ^ s.style) & kUnderline)) AddParam(step, (style & kUnderline) ? "4" : "24");
+    if (blank ? underlined : ((style ^ s.style) & kUnderline))
+      AddParam(step, !blank && (style & kUnderline) ? "4" : "24");
     useStep = step.size() <= reset.size();
   }
   out += "\x1b[";
   if (useStep) {
     out += step;
-    if (!blank) s.fg = fg, s.style = style;
+    if (!blank)
+      s.fg = fg, s.style = style;
+    else
+      s.style = uint8_t(s.style & ~kUnderline);
   } else {
     out += reset;
     s.fg = wantFg, s.style = wantStyle;
@@ -179,7 +186,7 @@ void PutChar(bool& lineDrawing, const EncoderOptions& o, char32_t ch, std::strin
 // Whether the pen as it is draws this cell.
 bool PenDraws(const State& s, const Cell& c) {
   if (!s.penKnown || c.bg != s.bg) return false;
-  return IsBlank(c) || (c.fg == s.fg && c.style == s.style);
+  return IsBlank(c) ? !(s.style & kUnderline) : c.fg == s.fg && c.style == s.style;
 }
 
 void PutCell(State& s, const Cell& c, int width, const EncoderOptions& o, std::string& out) {

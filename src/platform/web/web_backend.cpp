@@ -9,6 +9,7 @@
 #include "platform/dos_prompt.h"
 #include "platform/files.h"
 #include "platform/keys.h"
+#include "platform/scale.h"
 #include "platform/screen_text.h"
 #include "platform/web/end_line.h"
 #include "platform/web/links.h"
@@ -16,8 +17,12 @@
 
 // The page's script (page.js) owns the canvas, the listeners, the text layer
 // and the audio context; these are the few calls between it and the reader.
-EM_JS(void, PagePresent, (const uint8_t* rgba, int width, int height, int y0, int y1),
-      { VelmoraPage.present(HEAPU8, rgba, width, height, y0, y1); });
+// The canvas's size in device pixels; it is cleared and redrawn whole.
+EM_JS(void, PageCanvasSize, (int width, int height), { VelmoraPage.canvasSize(width, height); });
+// Output rows [top, top + rows) of the canvas from a band of RGBA pixels;
+// whole when this present redraws the whole canvas.
+EM_JS(void, PagePresent, (const uint32_t* band, int width, int top, int rows, int whole),
+      { VelmoraPage.present(HEAPU8, band, width, top, rows, whole); });
 EM_JS(void, PageText, (const char* rows, const int* links, int linkCount),
       { VelmoraPage.text(UTF8ToString(rows), HEAP32.subarray(links >> 2, (links >> 2) + linkCount * 3)); });
 EM_JS(int, PageTakeEvent, (int* out), { return VelmoraPage.takeEvent(HEAP32, out >> 2); });
@@ -51,6 +56,20 @@ constexpr int kAudioBlock = 128;
 // A wake-up this close after a timed wait's end is that wait's end, late.
 constexpr uint64_t kLateWakeUs = 20000;
 
+// The canvas: its size in device pixels, set by the page's layout, and the
+// plan that scales the picture to it. It outlives the reader's end, for the
+// page can still be resized then.
+struct Canvas {
+  int width = 0, height = 0;
+  SharpPlan plan;
+  // Output rows are scaled into this band and put on the canvas from there,
+  // so the module holds no copy of the whole canvas.
+  std::vector<uint32_t> band;
+};
+Canvas TheCanvas;
+// Output rows scaled and put at a time.
+constexpr int kBandRows = 64;
+
 }  // namespace
 
 extern "C" {
@@ -76,6 +95,44 @@ EMSCRIPTEN_KEEPALIVE int web_wheel_lines() {
 }
 EMSCRIPTEN_KEEPALIVE int web_key_word(int modifiers) {
   return WebKeyWord(web_key_name(), modifiers);
+}
+
+// The page's layout: the screen box in availW x availH device pixels (the
+// window's rule), the canvas made that size and drawn again. Returns the
+// box's size as width << 16 | height.
+EMSCRIPTEN_KEEPALIVE int web_layout(int availW, int availH) {
+  BoxSize box = FitScreenBox(availW, availH, 720);
+  Canvas& c = TheCanvas;
+  if (box.w != c.width || box.h != c.height) {
+    c.width = box.w, c.height = box.h;
+    PageCanvasSize(box.w, box.h);
+    if (Current) Current->Redraw();
+  }
+  return box.w << 16 | box.h;
+}
+
+// For the browser tests: the picture the canvas is scaled from (RGBA bytes,
+// its size at web_test_frame_size as width << 16 | height), and the same scaler
+// run on pixels the test writes at web_test_pixels: rows [top, bottom) of
+// them scaled to width x height, into the returned buffer.
+EMSCRIPTEN_KEEPALIVE const uint32_t* web_test_frame() {
+  return Current ? Current->Picture().pixels.data() : nullptr;
+}
+EMSCRIPTEN_KEEPALIVE int web_test_frame_size() {
+  return Current ? Current->Picture().width << 16 | Current->Picture().height : 0;
+}
+EMSCRIPTEN_KEEPALIVE uint32_t* web_test_pixels(int count) {
+  static std::vector<uint32_t> pixels;
+  pixels.resize(size_t(count));
+  return pixels.data();
+}
+EMSCRIPTEN_KEEPALIVE const uint32_t* web_test_scale(int srcW, int srcH, int width, int height, int top,
+                                                    int bottom) {
+  static std::vector<uint32_t> out;
+  SharpPlan plan = MakeSharpPlan(srcW, srcH, width, height);
+  out.assign(size_t(width) * size_t(std::max(0, bottom - top)), 0);
+  SharpScaleRows(plan, web_test_pixels(srcW * srcH), out.data(), width, RowSpan{top, bottom});
+  return out.data();
 }
 
 // The page's audio context has started (at the first sound after a gesture).
@@ -109,30 +166,19 @@ WebBackend::~WebBackend() {
 void WebBackend::Present(const Frame& frame) {
   uint32_t rows = RenderChanges(shown_, frame, image_);
   if (rows == 0) return;
-  int w = frame.mode == 0x11 ? 640 : 720, h = frame.mode == 0x11 ? 480 : 400;
-  rgba_.resize(size_t(w) * size_t(h) * 4);
+  int h = image_.height, w = image_.width;
   int linesPerRow = h == 400 ? 16 : h;
-  // Contiguous runs of changed rows, each put on the canvas as one rectangle.
-  for (int r = 0; r < 25;) {
-    if (!((rows >> r) & 1)) {
-      ++r;
-      continue;
+  // The renderer's 0xRRGGBB in place as the canvas's RGBA bytes: the
+  // renderer only writes the rows it redraws, so the others keep their order.
+  for (int r = 0; r * linesPerRow < h; ++r) {
+    if (!((rows >> r) & 1)) continue;
+    uint32_t* p = &image_.pixels[size_t(r) * size_t(linesPerRow) * size_t(w)];
+    for (size_t i = 0, n = size_t(linesPerRow) * size_t(w); i < n; ++i) {
+      uint32_t c = p[i];
+      p[i] = 0xFF000000u | (c & 0x00FF00u) | (c >> 16 & 0xFFu) | (c & 0xFFu) << 16;
     }
-    int end = r;
-    while (end < 25 && ((rows >> end) & 1)) ++end;
-    int y0 = r * linesPerRow, y1 = std::min(h, end * linesPerRow);
-    for (int y = y0; y < y1; ++y) {
-      const uint32_t* src = &image_.pixels[size_t(y) * size_t(w)];
-      uint8_t* dst = &rgba_[size_t(y) * size_t(w) * 4];
-      for (int x = 0; x < w; ++x, dst += 4) {
-        uint32_t p = src[x];
-        dst[0] = uint8_t(p >> 16), dst[1] = uint8_t(p >> 8), dst[2] = uint8_t(p), dst[3] = 0xFF;
-      }
-    }
-    PagePresent(rgba_.data(), w, h, y0, y1);
-    if (h != 400) break;
-    r = end;
   }
+  Show(rows);
   // The text layer follows the text memory, not the pointer or the blink.
   std::string text;
   if (frame.mode != 0x11)
@@ -146,6 +192,39 @@ void WebBackend::Present(const Frame& frame) {
   }
   ++presents_;
   lastPresentUs_ = NowUs();
+}
+
+void WebBackend::Show(uint32_t rows) {
+  Canvas& c = TheCanvas;
+  if (c.width == 0 || image_.width == 0) return;
+  if (c.plan.srcW != image_.width || c.plan.srcH != image_.height || c.plan.dstW != c.width ||
+      c.plan.dstH != c.height) {
+    c.plan = MakeSharpPlan(image_.width, image_.height, c.width, c.height);
+    rows = kAllRows;
+  }
+  int linesPerRow = image_.height == 400 ? 16 : image_.height;
+  bool whole = rows == kAllRows;
+  c.band.resize(size_t(c.width) * kBandRows);
+  // Contiguous runs of changed rows, each put on the canvas band by band.
+  for (int r = 0; r * linesPerRow < image_.height;) {
+    if (!((rows >> r) & 1)) {
+      ++r;
+      continue;
+    }
+    int end = r;
+    while (end * linesPerRow < image_.height && ((rows >> end) & 1)) ++end;
+    RowSpan span = SharpRowsFor(c.plan, r * linesPerRow, std::min(image_.height, end * linesPerRow));
+    for (int top = span.top; top < span.bottom; top += kBandRows) {
+      RowSpan part{top, std::min(span.bottom, top + kBandRows)};
+      SharpScaleRows(c.plan, image_.pixels.data(), c.band.data(), c.width, part);
+      PagePresent(c.band.data(), c.width, part.top, part.bottom - part.top, whole ? 1 : 0);
+    }
+    r = end;
+  }
+}
+
+void WebBackend::Redraw() {
+  Show(kAllRows);
 }
 
 uint64_t WebBackend::NextFrameUs(uint64_t nowUs) {

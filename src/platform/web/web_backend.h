@@ -1,8 +1,9 @@
 #pragma once
 // The browser: the reader compiled to WebAssembly runs on the page's own
 // thread, and every wait yields to the browser (Asyncify), so the page never
-// blocks. The shared renderer draws into an RGBA buffer that the page puts on
-// a canvas, row by changed row; pointer, touch and keys come from the page's
+// blocks. The shared renderer's picture is scaled sharply (platform/scale.h)
+// to the canvas's size in device pixels, and only the changed rows are put on
+// the canvas; pointer, touch and keys come from the page's
 // script as machine input; the speaker is the band-limited synth, fed to Web
 // Audio; the text layer mirrors the text memory as accessible DOM text.
 
@@ -34,14 +35,19 @@ class WebBackend : public Backend {
   // Something sounds, or a command has not reached the samples yet.
   bool AudioBusy() const { return audioStarted_ && (!synth_.Idle() || synth_.LastCommand() != appliedSeq_); }
 
+  // The canvas has a new size: the picture drawn on it again.
+  void Redraw();
+  // What the canvas is scaled from: the renderer's picture, in RGBA bytes.
+  const Image& Picture() const { return image_; }
+
  private:
-  bool TakeInput();  // moves what the page queued into the machine
+  bool TakeInput();          // moves what the page queued into the machine
+  void Show(uint32_t rows);  // scales the picture's rows (bit row - 1) onto the canvas
   void Sound(uint32_t divisor, bool beep);
   int RenderAudioTo(uint64_t us);
 
   Machine& machine_;
   Image image_;
-  std::vector<uint8_t> rgba_;
   ShownScreen shown_;
   std::string textRows_;
   uint64_t presents_ = 0, lastPresentUs_ = 0, lastYieldUs_ = 0;

@@ -1,19 +1,13 @@
 #include "platform/window/layout.h"
 
 #include <algorithm>
-#include <cmath>
 
 ScreenLayout ComputeLayout(int windowW, int windowH, int srcW, int srcH) {
   ScreenLayout l;
   l.srcW = srcW, l.srcH = srcH;
   windowW = std::max(windowW, 1), windowH = std::max(windowH, 1);
-  // Both modes fill a 4:3 monitor (720 x 400 has pixels 20:27 wide to tall).
-  int w = windowW, h = int(int64_t(windowW) * 3 / 4);
-  if (h > windowH) h = windowH, w = int(int64_t(windowH) * 4 / 3);
-  double f = double(w) / srcW;
-  int k = int(f);
-  if (k >= 1 && k / f >= 0.85) w = k * srcW, h = int(std::lround(w * 0.75));
-  l.w = std::max(w, 1), l.h = std::max(h, 1);
+  BoxSize box = FitScreenBox(windowW, windowH, srcW);
+  l.w = box.w, l.h = box.h;
   l.x = (windowW - l.w) / 2, l.y = (windowH - l.h) / 2;
   l.xmap.resize(size_t(l.w));
   l.ymap.resize(size_t(l.h));

@@ -16,21 +16,40 @@ const VelmoraPage = (() => {
   let buttons = 0;
   let presents = 0, waiting = false;  // for tests: what the reader is doing
 
-  // --- layout: the 4:3 picture as large as the window allows ---
+  // --- layout: the 4:3 picture as large as the window allows, its canvas
+  // as many device pixels as it covers, so the module's sharp scaler draws
+  // every one of them and the browser scales nothing ---
+  let layoutQueued = false;
   function layout() {
-    const vw = document.documentElement.clientWidth, vh = document.documentElement.clientHeight;
+    layoutQueued = false;
+    if (!running && !presents) return;
+    const root = document.documentElement;
     const dpr = window.devicePixelRatio || 1;
-    let w = Math.min(vw, vh * 4 / 3);
-    // On device pixels, so that every source pixel covers whole ones.
-    w = Math.floor(w * dpr / 4) * 4 / dpr;
-    const h = w * 3 / 4;
-    screenBox.style.width = w + 'px';
-    screenBox.style.height = h + 'px';
+    const vw = Math.round(root.clientWidth * dpr), vh = Math.round(root.clientHeight * dpr);
+    const box = Module._web_layout(vw, vh);
+    const w = box >>> 16, h = box & 0xFFFF;
+    // On whole device pixels, so that none is shared by two canvas pixels.
+    screenBox.style.left = Math.floor((vw - w) / 2) / dpr + 'px';
+    screenBox.style.top = Math.floor((vh - h) / 2) / dpr + 'px';
+    screenBox.style.width = w / dpr + 'px';
+    screenBox.style.height = h / dpr + 'px';
     // A cell's width in a monospace face whose advance is 0.6 em, the usual.
-    layer.style.fontSize = Math.min(h / 25, w / 80 / 0.6) + 'px';
+    layer.style.fontSize = Math.min(h / dpr / 25, w / dpr / 80 / 0.6) + 'px';
   }
-  window.addEventListener('resize', layout);
-  layout();
+  function queueLayout() {
+    if (layoutQueued) return;
+    layoutQueued = true;
+    requestAnimationFrame(layout);
+  }
+  window.addEventListener('resize', queueLayout);
+  document.addEventListener('fullscreenchange', queueLayout);
+  document.addEventListener('webkitfullscreenchange', queueLayout);
+  if (window.screen && screen.orientation) screen.orientation.addEventListener('change', queueLayout);
+  // The page moved to a screen of another density, or was zoomed.
+  (function watchDensity() {
+    const m = window.matchMedia && matchMedia(`(resolution: ${window.devicePixelRatio || 1}dppx)`);
+    if (m && m.addEventListener) m.addEventListener('change', () => { queueLayout(); watchDensity(); }, { once: true });
+  })();
 
   // --- input ---
   function post(kind, x, y, b, key) {
@@ -109,6 +128,7 @@ const VelmoraPage = (() => {
   }
   canvas.addEventListener('pointerdown', (e) => {
     allowAudio();
+    layer.classList.remove('finding');
     e.preventDefault();
     if (e.pointerType === 'touch') return touchDown(e);
     canvas.setPointerCapture(e.pointerId);
@@ -143,6 +163,11 @@ const VelmoraPage = (() => {
   window.addEventListener('blur', () => setButtons(0));
 
   window.addEventListener('keydown', (e) => {
+    // The browser's find: the text layer shows where the words are found.
+    if (((e.ctrlKey || e.metaKey) && (e.key === 'f' || e.key === 'F' || e.key === 'g')) || e.key === 'F3') {
+      layer.classList.add('finding');
+      return;
+    }
     if (!running || e.metaKey) return;
     // On the text layer's links and menu items, Tab, Enter and Space are the browser's own.
     if (e.defaultPrevented) return;
@@ -171,18 +196,17 @@ const VelmoraPage = (() => {
   });
 
   // --- screen ---
-  let image = null;
-  function present(heap, ptr, w, h, y0, y1) {
-    if (canvas.width !== w || canvas.height !== h) {
-      canvas.width = w;
-      canvas.height = h;
-    }
-    if (!image || image.data.buffer !== heap.buffer || image.width !== w || image.height !== h ||
-        image.ptr !== ptr) {
-      image = new ImageData(new Uint8ClampedArray(heap.buffer, ptr, w * h * 4), w, h);
-      image.ptr = ptr;
-    }
-    ctx.putImageData(image, 0, 0, 0, y0, w, y1 - y0);
+  let wholeDraws = 0, partialDraws = 0;  // for tests: bands drawn in whole and in partial redraws
+  function canvasSize(w, h) {
+    canvas.width = w;
+    canvas.height = h;
+  }
+  // A band of output rows straight from the module's memory: the view is
+  // no copy, and putImageData the only one.
+  function present(heap, ptr, w, top, rows, whole) {
+    ctx.putImageData(new ImageData(new Uint8ClampedArray(heap.buffer, ptr, w * rows * 4), w, rows), 0, top);
+    if (whole) ++wholeDraws;
+    else ++partialDraws;
     ++presents;
   }
 
@@ -420,12 +444,13 @@ const VelmoraPage = (() => {
   }
 
   return {
-    present, text, sleep, takeEvent, openAudio, feedAudio, audioActive, audioCommand, ended,
+    present, canvasSize, text, sleep, takeEvent, openAudio, feedAudio, audioActive, audioCommand, ended,
     notes: audio.notes,
-    state: () => ({ waiting, presents, queued: queue.length }),
+    state: () => ({ waiting, presents, queued: queue.length, wholeDraws, partialDraws }),
     start() {
       running = true;
       flag = Module._web_input_flag();
+      layout();
     },
   };
 })();
