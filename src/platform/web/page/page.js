@@ -58,15 +58,17 @@ const VelmoraPage = (() => {
   document.addEventListener('fullscreenchange', queueLayout);
   document.addEventListener('webkitfullscreenchange', queueLayout);
   if (window.screen && screen.orientation) screen.orientation.addEventListener('change', queueLayout);
-  // The page moved to a screen of another density, or was zoomed.
-  // Watched as a query for the density at hand, renewed at each layout.
+  // The page moved to a screen of another density, or was zoomed: watched
+  // as a query for the density at hand, renewed at each layout.
   let density = null;
   function watchDensity() {
     const dpr = window.devicePixelRatio || 1;
     if (!window.matchMedia || (density && density.dpr === dpr)) return;
+    const query = matchMedia(`(resolution: ${dpr}dppx)`);
+    if (!query.addEventListener) return;
     if (density) density.query.removeEventListener('change', queueLayout);
-    density = { dpr, query: matchMedia(`(resolution: ${dpr}dppx)`) };
-    if (density.query.addEventListener) density.query.addEventListener('change', queueLayout);
+    density = { dpr, query };
+    query.addEventListener('change', queueLayout);
   }
   watchDensity();
 
