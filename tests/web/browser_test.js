@@ -56,6 +56,8 @@ async function launch(extraArgs = []) {
   return puppeteer.launch({
     executablePath: '/usr/bin/chromium',
     headless: true,
+    // A call the page never answers fails the case with its place, well before ctest's timeout.
+    protocolTimeout: 45000,
     defaultViewport: extraArgs.length ? null : undefined,
     args: ['--no-sandbox', '--disable-dev-shm-usage', '--autoplay-policy=no-user-gesture-required', '--mute-audio',
       '--disable-gpu', ...extraArgs],
@@ -697,11 +699,15 @@ const CASES = {
     await run(browser, site);
   } catch (e) {
     failures.push(e.stack || String(e));
-  } finally {
-    await browser.close();
-    await site.close();
   }
+  // Said before the browser is closed, so that a browser that does not close leaves them behind.
   for (const f of failures) console.log('FAIL ' + name + ': ' + f);
   if (!failures.length) console.log('ok ' + name);
+  const closed = await Promise.race([browser.close().then(() => true), sleep(10000).then(() => false)]);
+  if (!closed) {
+    console.log(`${name}: the browser did not close in 10 s`);
+    browser.process()?.kill('SIGKILL');
+  }
+  await site.close();
   process.exit(failures.length ? 1 : 0);
 })();
