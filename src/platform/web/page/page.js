@@ -20,14 +20,13 @@ const VelmoraPage = (() => {
   // as many device pixels as it covers, so the module's sharp scaler draws
   // every one of them and the browser scales nothing ---
   let layoutQueued = false;
-  // The browser lays out in 1/64 of a CSS pixel: a length of n device pixels
-  // comes out exact only where n / dpr is a whole number of those, and a
-  // canvas a fraction off its size is resampled. The smallest such n.
+  // Browsers lay out in 1/64 of a CSS pixel (Chromium, WebKit) or 1/60
+  // (Firefox): a length of n device pixels comes out exact only where n / dpr
+  // is a whole number of those, and a canvas a fraction off its size is
+  // resampled. The smallest n that is exact in both.
   function deviceStep(dpr) {
-    for (let n = 1; n <= 64; ++n) {
-      const units = n * 64 / dpr;
-      if (Math.abs(units - Math.round(units)) < 1e-3) return n;
-    }
+    const whole = (units) => Math.abs(units - Math.round(units)) < 1e-3;
+    for (let n = 1; n <= 64; ++n) if (whole(n * 64 / dpr) && whole(n * 60 / dpr)) return n;
     return 1;
   }
   function layout() {
