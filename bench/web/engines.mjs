@@ -3,8 +3,8 @@
 // puppeteer-core over WebDriver BiDi, WebKitGTK through WebKitWebDriver over
 // plain WebDriver (HTTP). In each: load the site, click through the title and
 // the picture, and compare the text layer with velmora-script's first page;
-// report the canvas's size against the device pixels it covers, and save a
-// screenshot to OUT.
+// report the canvas's size against the device pixels it covers, save a
+// screenshot to OUT and compare it with the canvas's own pixels.
 import puppeteer from "puppeteer-core";
 import fs from "node:fs";
 import os from "node:os";
@@ -25,6 +25,8 @@ const FIREFOX = env("FIREFOX", "/usr/bin/firefox-esr");
 const WEBKIT_DRIVER = env("WEBKIT_DRIVER", "/usr/bin/WebKitWebDriver");
 const MINIBROWSER = env("MINIBROWSER", "/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser");
 const SIZE = { width: 1024, height: 768 };
+// DPR=1.25 (say): Firefox at that density (WebKitGTK's driver has no such setting).
+const DPR = Number(env("DPR", 1));
 
 // The first page as the memory machine shows it after the same two clicks.
 function expectedRows() {
@@ -47,10 +49,40 @@ const STATE = `(() => {
     audio: typeof AudioContext, agent: navigator.userAgent };
 })()`;
 
+// The canvas's pixels, and its place on the screen in CSS pixels.
+const CANVAS = `(() => {
+  const c = document.getElementById('canvas'), d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+  const b = document.getElementById('full').getBoundingClientRect();
+  let s = '';
+  for (let i = 0; i < d.length; i += 0x8000) s += String.fromCharCode.apply(null, d.subarray(i, i + 0x8000));
+  return { w: c.width, h: c.height, rgba: btoa(s), button: [b.left, b.top, b.right, b.bottom] };
+})()`;
+
+// How many canvas pixels the screenshot does not show as they are (the
+// full-screen button's corner aside): 0 when the engine put the canvas on
+// the screen one pixel a device pixel, unscaled.
+function shownAsIs(shotFile, canvas, shown, dpr) {
+  const width = Number(execFileSync("identify", ["-format", "%w", shotFile], { encoding: "utf8" }));
+  const rgb = execFileSync("convert", [shotFile, "-depth", "8", "rgb:-"], { maxBuffer: 1 << 28 });
+  const rgba = Buffer.from(canvas.rgba, "base64");
+  const [x0, y0] = [Math.round(shown[0]), Math.round(shown[1])];
+  const button = canvas.button.map((v) => v * dpr);
+  let differ = 0;
+  for (let y = 0; y < canvas.h; y++) {
+    for (let x = 0; x < canvas.w; x++) {
+      const sx = x + x0, sy = y + y0;
+      if (sx >= button[0] - 1 && sx <= button[2] + 1 && sy >= button[1] - 1 && sy <= button[3] + 1) continue;
+      const i = (y * canvas.w + x) * 4, j = (sy * width + sx) * 3;
+      if (rgba[i] !== rgb[j] || rgba[i + 1] !== rgb[j + 1] || rgba[i + 2] !== rgb[j + 2]) differ++;
+    }
+  }
+  return differ;
+}
+
 // An engine behind a small interface: eval(expression), click(x, y), shot(file), close().
 async function firefox() {
   const browser = await puppeteer.launch({
-    browser: "firefox", executablePath: FIREFOX, headless: true, defaultViewport: SIZE,
+    browser: "firefox", executablePath: FIREFOX, headless: true, defaultViewport: { ...SIZE, deviceScaleFactor: DPR },
     extraPrefsFirefox: { "media.autoplay.default": 0 },
   });
   const page = await browser.newPage();
@@ -125,6 +157,7 @@ async function settle(engine) {
 async function run(name, open, url, want) {
   const engine = await open();
   const report = [engine.name];
+  let differ = -1;
   try {
     const t0 = Date.now();
     await engine.go(url);
@@ -147,9 +180,13 @@ async function run(name, open, url, want) {
     report.push(`canvas ${s.canvas.join("x")} shown at ${s.shown.join(", ")} device pixels (dpr ${s.dpr})`);
     report.push(`AudioContext: ${s.audio}`);
     fs.mkdirSync(OUT, { recursive: true });
-    await engine.shot(path.join(OUT, `${name}.png`));
+    const shotFile = path.join(OUT, `${name}.png`);
+    await engine.shot(shotFile);
+    differ = shownAsIs(shotFile, await engine.eval(CANVAS), s.shown, s.dpr);
+    report.push(differ === 0 ? "screenshot = canvas, one pixel a device pixel" :
+      `${differ} screenshot pixels differ from the canvas's`);
     if (engine.errors.length) report.push(`page errors: ${engine.errors.join("; ")}`);
-    return { ok: bad < 0 && !engine.errors.length, report };
+    return { ok: bad < 0 && differ === 0 && !engine.errors.length, report };
   } catch (e) {
     report.push(`failed: ${e.message}`);
     return { ok: false, report };

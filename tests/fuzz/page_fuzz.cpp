@@ -23,6 +23,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     loaded = true;
   });
   if (!loaded) return 0;
+  // A link of the page may name the page itself as a tune, an animation or a
+  // picture; their own targets play those, and a page played as a long tune
+  // costs a thousand times a page. Gone from the directory, it fails at once.
+  m.Remove("sivu");
   const int last = std::max(1, std::min<int>(ViewState.lineCount, kMaxPageLines) - 23);
   for (int top : {last, 1}) {
     ViewState.topLine = int16_t(top);

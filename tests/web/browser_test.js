@@ -56,6 +56,8 @@ async function launch(extraArgs = []) {
   return puppeteer.launch({
     executablePath: '/usr/bin/chromium',
     headless: true,
+    // A call the page never answers fails the case with its place, well before ctest's timeout.
+    protocolTimeout: 45000,
     defaultViewport: extraArgs.length ? null : undefined,
     args: ['--no-sandbox', '--disable-dev-shm-usage', '--autoplay-policy=no-user-gesture-required', '--mute-audio',
       '--disable-gpu', ...extraArgs],
@@ -136,7 +138,7 @@ async function textRows(page) {
 
 // The PNGs of velmora-script: 8-bit RGB, one IDAT stream.
 function readPng(file) {
-  const buf = fs.readFileSync(file);
+  const buf = Buffer.isBuffer(file) ? file : fs.readFileSync(file);
   let at = 8, width = 0, height = 0;
   const idat = [];
   while (at < buf.length) {
@@ -627,9 +629,61 @@ async function fullScreenCase(browser, site) {
   }
 }
 
+// Densities whose CSS pixel is no whole number of device pixels (a zoomed
+// desktop, phones), one after another under the reader: the canvas is laid
+// out so that the browser shows it one canvas pixel a device pixel (the
+// screenshot, in device pixels, holds the canvas as it is, save under the
+// full-screen button), and it is the scaler's picture of the first page. The
+// sizes: the window's rule, trimmed to lengths that are whole numbers of the
+// layout's 1/64 px (multiples of 5, 7 and 21 device pixels). Each viewport
+// has another size too: headless Chromium's emulated density changes fire
+// no event by themselves.
+async function densityCase(browser, site) {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'velmora-tour-'));
+  try {
+    runScriptOnMemoryMachine(dir);
+    const first = readPng(path.join(dir, 'first.png'));
+    const page = await openPage(browser, site.url);
+    await toFirstPage(page);
+    const views = [[1000, 700, 1.25, [1165, 875]], [900, 650, 1.75, [1435, 1078]], [800, 360, 2.625, [1260, 945]]];
+    for (const [width, height, dpr, size] of views) {
+      await page.setViewport({ width, height, deviceScaleFactor: dpr });
+      await page.waitForFunction((d) => devicePixelRatio === d, {}, dpr);
+      await settle(page);
+      const name = `at ${dpr} device pixels a px`;
+      await compareScreen(page, first, size, name);
+      const shot = readPng(Buffer.from(await page.screenshot({ encoding: 'base64' }), 'base64'));
+      const r = await page.evaluate(() => {
+        const c = document.getElementById('canvas'), box = c.getBoundingClientRect();
+        const b = document.getElementById('full').getBoundingClientRect();
+        const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+        let s = '';
+        for (let i = 0; i < d.length; i += 0x8000) s += String.fromCharCode.apply(null, d.subarray(i, i + 0x8000));
+        return { at: [box.left, box.top].map((v) => Math.round(v * devicePixelRatio)), w: c.width, h: c.height,
+          button: [b.left, b.top, b.right, b.bottom].map((v) => v * devicePixelRatio), rgba: btoa(s) };
+      });
+      const rgba = Buffer.from(r.rgba, 'base64');
+      let differing = 0, at = null;
+      for (let y = 0; y < r.h; ++y) {
+        for (let x = 0; x < r.w; ++x) {
+          const sx = x + r.at[0], sy = y + r.at[1];
+          if (sx >= r.button[0] - 1 && sx <= r.button[2] + 1 && sy >= r.button[1] - 1 && sy <= r.button[3] + 1) continue;
+          const i = (y * r.w + x) * 4, j = (sy * shot.width + sx) * 3;
+          if (rgba[i] !== shot.rgb[j] || rgba[i + 1] !== shot.rgb[j + 1] || rgba[i + 2] !== shot.rgb[j + 2]) {
+            if (!differing++) at = [x, y];
+          }
+        }
+      }
+      check(differing === 0, `${name}: ${differing} pixels of the screenshot differ from the canvas's, the first at ${at}`);
+    }
+  } finally {
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
+}
+
 const CASES = {
   tour: tourCase, 'tour-phone': (browser, site) => tourCase(browser, site, PHONE), 'right-click': rightClickCase, touch: touchCase, end: endCase, failure: failureCase,
-  tune: tuneCase, idle: idleCase, 'full-screen': fullScreenCase, offline: offlineCase, axe: axeCase, link: linkCase,
+  tune: tuneCase, idle: idleCase, 'full-screen': fullScreenCase, density: densityCase, offline: offlineCase, axe: axeCase, link: linkCase,
 };
 
 (async () => {
@@ -645,11 +699,15 @@ const CASES = {
     await run(browser, site);
   } catch (e) {
     failures.push(e.stack || String(e));
-  } finally {
-    await browser.close();
-    await site.close();
   }
+  // Said before the browser is closed, so that a browser that does not close leaves them behind.
   for (const f of failures) console.log('FAIL ' + name + ': ' + f);
   if (!failures.length) console.log('ok ' + name);
+  const closed = await Promise.race([browser.close().then(() => true), sleep(10000).then(() => false)]);
+  if (!closed) {
+    console.log(`${name}: the browser did not close in 10 s`);
+    browser.process()?.kill('SIGKILL');
+  }
+  await site.close();
   process.exit(failures.length ? 1 : 0);
 })();

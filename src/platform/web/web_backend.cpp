@@ -98,17 +98,19 @@ EMSCRIPTEN_KEEPALIVE int web_key_word(int modifiers) {
 }
 
 // The page's layout: the screen box in availW x availH device pixels (the
-// window's rule), the canvas made that size and drawn again. Returns the
-// box's size as width << 16 | height.
-EMSCRIPTEN_KEEPALIVE int web_layout(int availW, int availH) {
+// window's rule), as width << 16 | height.
+EMSCRIPTEN_KEEPALIVE int web_fit(int availW, int availH) {
   BoxSize box = FitScreenBox(availW, availH, 720);
-  Canvas& c = TheCanvas;
-  if (box.w != c.width || box.h != c.height) {
-    c.width = box.w, c.height = box.h;
-    PageCanvasSize(box.w, box.h);
-    if (Current) Current->Redraw();
-  }
   return box.w << 16 | box.h;
+}
+
+// The canvas covers width x height device pixels: made that size and drawn again.
+EMSCRIPTEN_KEEPALIVE void web_canvas(int width, int height) {
+  Canvas& c = TheCanvas;
+  if (width < 1 || height < 1 || (width == c.width && height == c.height)) return;
+  c.width = width, c.height = height;
+  PageCanvasSize(width, height);
+  if (Current) Current->Redraw();
 }
 
 // For the browser tests: the picture the canvas is scaled from (RGBA bytes,

@@ -20,21 +20,33 @@ const VelmoraPage = (() => {
   // as many device pixels as it covers, so the module's sharp scaler draws
   // every one of them and the browser scales nothing ---
   let layoutQueued = false;
+  // Browsers lay out in 1/64 of a CSS pixel (Chromium, WebKit) or 1/60
+  // (Firefox): a length of n device pixels comes out exact only where n / dpr
+  // is a whole number of those, and a canvas a fraction off its size is
+  // resampled. The smallest n that is exact in both.
+  function deviceStep(dpr) {
+    const whole = (units) => Math.abs(units - Math.round(units)) < 1e-3;
+    for (let n = 1; n <= 64; ++n) if (whole(n * 64 / dpr) && whole(n * 60 / dpr)) return n;
+    return 1;
+  }
   function layout() {
     layoutQueued = false;
     if (!running && !presents) return;
     const root = document.documentElement;
     const dpr = window.devicePixelRatio || 1;
     const vw = Math.round(root.clientWidth * dpr), vh = Math.round(root.clientHeight * dpr);
-    const box = Module._web_layout(vw, vh);
-    const w = box >>> 16, h = box & 0xFFFF;
+    const box = Module._web_fit(vw, vh), step = deviceStep(dpr);
+    const snap = (v) => v - v % step;
+    const w = snap(box >>> 16) || box >>> 16, h = snap(box & 0xFFFF) || box & 0xFFFF;
     // On whole device pixels, so that none is shared by two canvas pixels.
-    screenBox.style.left = Math.floor((vw - w) / 2) / dpr + 'px';
-    screenBox.style.top = Math.floor((vh - h) / 2) / dpr + 'px';
+    screenBox.style.left = snap(Math.floor((vw - w) / 2)) / dpr + 'px';
+    screenBox.style.top = snap(Math.floor((vh - h) / 2)) / dpr + 'px';
     screenBox.style.width = w / dpr + 'px';
     screenBox.style.height = h / dpr + 'px';
     // A cell's width in a monospace face whose advance is 0.6 em, the usual.
     layer.style.fontSize = Math.min(h / dpr / 25, w / dpr / 80 / 0.6) + 'px';
+    Module._web_canvas(w, h);
+    watchDensity();
   }
   function queueLayout() {
     if (layoutQueued) return;
@@ -45,11 +57,19 @@ const VelmoraPage = (() => {
   document.addEventListener('fullscreenchange', queueLayout);
   document.addEventListener('webkitfullscreenchange', queueLayout);
   if (window.screen && screen.orientation) screen.orientation.addEventListener('change', queueLayout);
-  // The page moved to a screen of another density, or was zoomed.
-  (function watchDensity() {
-    const m = window.matchMedia && matchMedia(`(resolution: ${window.devicePixelRatio || 1}dppx)`);
-    if (m && m.addEventListener) m.addEventListener('change', () => { queueLayout(); watchDensity(); }, { once: true });
-  })();
+  // The page moved to a screen of another density, or was zoomed: watched
+  // as a query for the density at hand, renewed at each layout.
+  let density = null;
+  function watchDensity() {
+    const dpr = window.devicePixelRatio || 1;
+    if (!window.matchMedia || (density && density.dpr === dpr)) return;
+    const query = matchMedia(`(resolution: ${dpr}dppx)`);
+    if (!query.addEventListener) return;
+    if (density) density.query.removeEventListener('change', queueLayout);
+    density = { dpr, query };
+    query.addEventListener('change', queueLayout);
+  }
+  watchDensity();
 
   // --- input ---
   function post(kind, x, y, b, key) {
