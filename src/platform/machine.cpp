@@ -63,11 +63,11 @@ uintptr_t StackTop() {
 // stack and stops at the first record that does not lead up it.
 __attribute__((noinline)) uint64_t CallSiteHash() {
   uint64_t h = 1469598103934665603ull;
-  const uintptr_t top = StackTop();
+  // The highest address a whole record can start at (0: no stack known).
+  const uintptr_t top = StackTop(), last = top >= 2 * sizeof(uintptr_t) ? top - 2 * sizeof(uintptr_t) : 0;
   auto fp = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
   for (int depth = 0; depth < 64; ++depth) {
-    if (fp % alignof(uintptr_t) != 0 || top < 2 * sizeof(uintptr_t) || fp > top - 2 * sizeof(uintptr_t))
-      break;
+    if (fp % alignof(uintptr_t) != 0 || fp > last) break;
     const auto* record = reinterpret_cast<const uintptr_t*>(fp);
     h = (h ^ record[1]) * 1099511628211ull;
     h ^= h >> 29;
